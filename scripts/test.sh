@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release and the sanitizer configurations and runs every
+# test in both. Tests labelled "xvfb" need a real X server and run under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+status=0
+for kind in release asan; do
+  scripts/build.sh "$kind"
+  dir=build; [ "$kind" = asan ] && dir=build-asan
+  echo "== tests ($kind) =="
+  (cd "$dir" && ctest --output-on-failure -LE xvfb) || status=1
+  if (cd "$dir" && ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'); then
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb) || status=1
+  fi
+done
+exit $status
