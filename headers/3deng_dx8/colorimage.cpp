@@ -1,5 +1,6 @@
 // Colour images from noise fields, and the show's noise image recipe.
 #include "headers/3deng_dx8/colorimage.h"
+#include "headers/3deng_dx8/noise_parallel.h"
 
 #include <bit>
 #include <cstring>
@@ -25,7 +26,9 @@ void ColorImage::FromField(const NoiseField& field, PackedColor colourHigh, Pack
     const int log2W = std::bit_width(static_cast<std::uint32_t>(field.width)) - 1;
     const int log2H = std::bit_width(static_cast<std::uint32_t>(field.height)) - 1;
     Allocate(log2W, log2H, field.depth, field.tag);
-    for (std::uint32_t i = 0; i < count; ++i) pixels[i] = LerpPacked(colourHigh, colourLow, field.data[i]);
+    RunInParts(kNoiseThreads, count, [&](int, std::ptrdiff_t begin, std::ptrdiff_t end) {
+        for (std::ptrdiff_t i = begin; i < end; ++i) pixels[i] = LerpPacked(colourHigh, colourLow, field.data[i]);
+    });
 }
 
 PackedColor LerpPacked(PackedColor colourHigh, PackedColor colourLow, float t) {

@@ -1,15 +1,18 @@
 // Noise fields: storage and whole-field operations, the gradient tables, the value-noise lattice
 // and the octave schedule shared by the generators (noise_fast.cpp, noise_reference.cpp).
 #include "headers/3deng_dx8/noise.h"
+#include "headers/3deng_dx8/noise_parallel.h"
 
 #include <bit>
 #include <cmath>
 
 namespace {
 
-// Index v wrapped into 0..n-1; the common in-range case avoids the division.
+// Index v wrapped into 0..n-1; the common cases (in range or one size off) avoid the division.
 int Wrap(int v, int n) {
     if (static_cast<unsigned>(v) < static_cast<unsigned>(n)) return v;
+    if (v >= n && v - n < n) return v - n;
+    if (v < 0 && v + n >= 0) return v + n;
     v %= n;
     return v < 0 ? v + n : v;
 }
@@ -84,16 +87,19 @@ void NoiseField::Distort(const NoiseField& source, float ax, float ay, float az)
     const float sy = ay * static_cast<float>(height);
     const float sz = az * static_cast<float>(depth);
     std::unique_ptr<float[]> moved(new float[count]);
-    for (int z = 0; z < depth; ++z)
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const int i = x + rowOffsets[y] + sliceOffsets[z];
-                const float s = source.data[i];
-                const int xs = Wrap(static_cast<int>(static_cast<float>(x) + sx * s), width);
-                const int ys = Wrap(static_cast<int>(static_cast<float>(y) + sy * s), height);
-                const int zs = Wrap(static_cast<int>(static_cast<float>(z) + sz * s), depth);
-                moved[i] = data[xs + rowOffsets[ys] + sliceOffsets[zs]];
-            }
+    // Slices are independent: each part writes its own slices of the new array.
+    RunInParts(kNoiseThreads, depth, [&](int, std::ptrdiff_t z0, std::ptrdiff_t z1) {
+        for (int z = static_cast<int>(z0); z < z1; ++z)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int i = x + rowOffsets[y] + sliceOffsets[z];
+                    const float s = source.data[i];
+                    const int xs = Wrap(static_cast<int>(static_cast<float>(x) + sx * s), width);
+                    const int ys = Wrap(static_cast<int>(static_cast<float>(y) + sy * s), height);
+                    const int zs = Wrap(static_cast<int>(static_cast<float>(z) + sz * s), depth);
+                    moved[i] = data[xs + rowOffsets[ys] + sliceOffsets[zs]];
+                }
+    });
     data = std::move(moved);
 }
 

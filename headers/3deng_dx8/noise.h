@@ -78,10 +78,13 @@ enum class NoiseIsa { Sse2, Avx2 };
 NoiseIsa BestNoiseIsa();
 bool NoiseIsaSupported(NoiseIsa isa);
 
+// Threads the noise work is split between (the machines the show runs on have two cores).
+constexpr int kNoiseThreads = 2;
+
 // How the generators run; the result is the same for every choice.
 struct NoiseOptions {
     NoiseIsa isa = BestNoiseIsa();
-    int threads = 2;
+    int threads = kNoiseThreads;
 };
 
 // Fill an allocated field with normalised fractal noise (minimum 0, maximum 1).

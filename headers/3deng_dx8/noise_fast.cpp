@@ -5,10 +5,10 @@
 // computed by one thread from the same inputs, so the thread count never changes a result.
 #include "headers/3deng_dx8/noise.h"
 #include "headers/3deng_dx8/noise_kernels.h"
+#include "headers/3deng_dx8/noise_parallel.h"
 
 #include <algorithm>
 #include <climits>
-#include <thread>
 
 using noisekernels::kMaxLanes;
 using noisekernels::Kernels;
@@ -23,18 +23,6 @@ int Wrap(int v, int n) {
 }
 
 float Fade(float t) { return ((6.0f * t - 15.0f) * t + 10.0f) * (t * t * t); }
-
-// Runs body(part, begin, end) over [0, total) cut into `parts` pieces, each on a thread of its own
-// (the calling thread takes part 0).
-template <class Body>
-void RunInParts(int parts, std::ptrdiff_t total, const Body& body) {
-    parts = static_cast<int>(std::clamp<std::ptrdiff_t>(parts, 1, std::max<std::ptrdiff_t>(total, 1)));
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; ++p)
-        helpers.emplace_back([&body, p, parts, total] { body(p, total * p / parts, total * (p + 1) / parts); });
-    body(0, 0, total / parts);
-    for (std::thread& helper : helpers) helper.join();
-}
 
 ValueRange Combine(const std::vector<ValueRange>& ranges) {
     ValueRange all;
@@ -160,8 +148,9 @@ private:
 // ---- Ridged (gradient) noise ----
 
 // Corner gradients of one lattice z plane, laid out for rows of samples: for each lattice row y,
-// six arrays over the sample columns: gradient x, y, z at the column's cell, then at its far cell.
-// Only lattice rows that some sample row touches are filled.
+// six arrays over the sample columns: at the column's cell, then at its far cell, the gradient's x
+// times the column's x offset (t or t - 1), and the gradient's y and z. Only lattice rows that
+// some sample row touches are filled.
 class GradientPlanes {
 public:
     GradientPlanes(const NoiseTables& tables, const OctaveAxes& axes, const NoiseOctave& octave,
@@ -204,13 +193,17 @@ private:
             if (!rowsUsed_[ly]) continue;
             const int hy = hash[ly + hz];
             float* row = plane.values.data() + static_cast<std::size_t>(ly) * 6 * stride_;
+            const int* cell = axes_.x.cell.data();
+            const int* next = axes_.x.next.data();
+            const float* t = axes_.x.t.data();
+            const float* tMinus1 = axes_.x.tMinus1.data();
             for (int x = 0; x < width_; ++x) {
-                const Vector3& g0 = gradients[hash[axes_.x.cell[x] + hy]];
-                const Vector3& g1 = gradients[hash[axes_.x.next[x] + hy]];
-                row[x] = g0.x;
+                const Vector3& g0 = gradients[hash[cell[x] + hy]];
+                const Vector3& g1 = gradients[hash[next[x] + hy]];
+                row[x] = g0.x * t[x];
                 row[stride_ + x] = g0.y;
                 row[2 * stride_ + x] = g0.z;
-                row[3 * stride_ + x] = g1.x;
+                row[3 * stride_ + x] = g1.x * tMinus1[x];
                 row[4 * stride_ + x] = g1.y;
                 row[5 * stride_ + x] = g1.z;
             }
@@ -237,8 +230,6 @@ void FillRidgedSlices(const Kernels& kernels, const NoiseTables& tables, const O
     GradientPlanes planes(tables, axes, octave, rowsUsed, layer.width);
     const std::size_t stride = planes.stride();
     noisekernels::RidgedRow row{};
-    row.tx = axes.x.t.data();
-    row.txMinus1 = axes.x.tMinus1.data();
     row.fadeX = axes.x.fade.data();
     row.count = layer.width;
     for (int z = z0; z < z1; ++z) {
@@ -251,7 +242,7 @@ void FillRidgedSlices(const Kernels& kernels, const NoiseTables& tables, const O
                                                static_cast<std::size_t>(axes.y.next[y]) * 6 * stride};
             for (int c = 0; c < 8; ++c) {
                 const float* corner = zPlane[c & 1] + latticeRow[(c >> 1) & 1] + ((c >> 2) & 1) * 3 * stride;
-                for (int k = 0; k < 3; ++k) row.gradient[c][k] = corner + k * stride;
+                for (int k = 0; k < 3; ++k) row.term[c][k] = corner + k * stride;
             }
             row.ty = axes.y.t[y];
             row.fadeY = axes.y.fade[y];
@@ -310,15 +301,11 @@ private:
     Plane planes_[4];
 };
 
-// A run of consecutive columns in the same x cell (cells only grow along a row).
-struct ColumnRun {
-    int cell, begin, end;
-};
-
-std::vector<ColumnRun> ColumnRuns(const AxisSamples& x, int width) {
-    std::vector<ColumnRun> runs;
+// Runs of consecutive columns in the same x cell (cells only grow along a row).
+std::vector<noisekernels::ValueRun> ColumnRuns(const AxisSamples& x, int width) {
+    std::vector<noisekernels::ValueRun> runs;
     for (int i = 0; i < width; ++i) {
-        if (runs.empty() || runs.back().cell != x.cell[i]) runs.push_back({x.cell[i], i, i});
+        if (runs.empty() || x.cell[runs.back().begin] != x.cell[i]) runs.push_back({{}, i, i});
         runs.back().end = i + 1;
     }
     return runs;
@@ -339,20 +326,28 @@ float Cubic(float v0, float v1, float v2, float v3, float t, float t2, float t3)
 }
 
 void FillValueSlices(const Kernels& kernels, const OctaveAxes& axes, const NoiseOctave& octave,
-                     const std::vector<ColumnRun>& runs, NoiseField& layer, int z0, int z1, ValueRange& range) {
+                     const std::vector<noisekernels::ValueRun>& columnRuns, NoiseField& layer, int z0, int z1,
+                     ValueRange& range) {
     const int cx = octave.cellsX, cy = octave.cellsY, cz = octave.cellsZ;
     ValuePlanes cache(cx, cy);
     // The cubic along y for every lattice x and each of the four lattice z planes, per row.
     std::vector<float> alongY(static_cast<std::size_t>(4) * cx);
-    noisekernels::ValueSpan span{};
+    std::vector<noisekernels::ValueRun> runs = columnRuns;
+    noisekernels::ValueRow row{};
+    row.runs = runs.data();
+    row.runCount = static_cast<int>(runs.size());
+    row.t = axes.x.t.data();
+    row.t2 = axes.x.t2.data();
+    row.t3 = axes.x.t3.data();
+    row.count = layer.width;
     for (int z = z0; z < z1; ++z) {
         const int zc = axes.z.cell[z];
         const int lz[4] = {Wrap(zc - 1, cz), zc, Wrap(zc + 1, cz), Wrap(zc + 2, cz)};
         const float* planes[4];
         cache.Get(lz, planes);
-        span.tz = axes.z.t[z];
-        span.tz2 = axes.z.t2[z];
-        span.tz3 = axes.z.t3[z];
+        row.tz = axes.z.t[z];
+        row.tz2 = axes.z.t2[z];
+        row.tz3 = axes.z.t3[z];
         for (int y = 0; y < layer.height; ++y) {
             const int yc = axes.y.cell[y];
             const std::size_t ly[4] = {static_cast<std::size_t>(Wrap(yc - 1, cy)) * cx, static_cast<std::size_t>(yc) * cx,
@@ -365,21 +360,16 @@ void FillValueSlices(const Kernels& kernels, const OctaveAxes& axes, const Noise
                 for (int lx = 0; lx < cx; ++lx)
                     out[lx] = Cubic(p[ly[0] + lx], p[ly[1] + lx], p[ly[2] + lx], p[ly[3] + lx], ty, ty2, ty3);
             }
-            float* row = &layer.At(0, y, z);
-            for (const ColumnRun& run : runs) {
-                const int c = run.cell;
+            for (noisekernels::ValueRun& run : runs) {
+                const int c = axes.x.cell[run.begin];
                 for (int k = 0; k < 4; ++k) {
                     const float* a = alongY.data() + static_cast<std::size_t>(k) * cx;
                     CubicCoefficients(a[Wrap(c - 1, cx)], a[c], a[Wrap(c + 1, cx)], a[Wrap(c + 2, cx)],
-                                      span.coefficients[k]);
+                                      run.coefficients[k]);
                 }
-                span.t = axes.x.t.data() + run.begin;
-                span.t2 = axes.x.t2.data() + run.begin;
-                span.t3 = axes.x.t3.data() + run.begin;
-                span.count = run.end - run.begin;
-                span.out = row + run.begin;
-                kernels.valueSpan(span, range);
             }
+            row.out = &layer.At(0, y, z);
+            kernels.valueRow(row, range);
         }
     }
 }
@@ -404,7 +394,7 @@ void GenerateValueNoise(NoiseField& field, float baseExponent, float topExponent
     for (std::size_t i = 0; i < octaves.size(); ++i) {
         const NoiseOctave& octave = octaves[i];
         const OctaveAxes axes = SampleAxes(field, octave);
-        const std::vector<ColumnRun> runs = ColumnRuns(axes.x, field.width);
+        const std::vector<noisekernels::ValueRun> runs = ColumnRuns(axes.x, field.width);
         sum.Add(octave, false, i == 0, i + 1 == octaves.size(), [&](int z0, int z1, ValueRange& range) {
             FillValueSlices(sum.kernels(), axes, octave, runs, sum.layer(), z0, z1, range);
         });

@@ -22,11 +22,10 @@ struct ValueRange {
 };
 
 // One row of gradient noise. Corner c has its x offset in bit 2, y in bit 1, z in bit 0 (0 = near
-// lattice index, 1 = far); gradient[c][k] holds component k of that corner's gradient per column.
+// lattice index, 1 = far). Per column, term[c][0] is the corner gradient's x times the x offset
+// (both depend on the column only), term[c][1] and term[c][2] the gradient's y and z.
 struct RidgedRow {
-    const float* gradient[8][3];
-    const float* tx;
-    const float* txMinus1;
+    const float* term[8][3];
     const float* fadeX;
     float ty, fadeY;
     float tz, fadeZ;
@@ -34,11 +33,17 @@ struct RidgedRow {
     float* out;
 };
 
-// A run of value-noise samples that share their x cell: the cubic along x is evaluated per lattice
-// z plane (z-1 .. z+2) from its coefficients P, Q, R, S, then the cubic along z.
-struct ValueSpan {
+// Columns [begin, end) of a value-noise row share their x cell: the cubic along x is evaluated per
+// lattice z plane (z-1 .. z+2) from its coefficients P, Q, R, S, then the cubic along z.
+struct ValueRun {
     float coefficients[4][4];
-    const float* t;  // per column, from the run's first column
+    int begin, end;
+};
+
+struct ValueRow {
+    const ValueRun* runs;  // in column order, covering the row
+    int runCount;
+    const float* t;  // per column
     const float* t2;
     const float* t3;
     float tz, tz2, tz3;
@@ -58,7 +63,7 @@ struct OctaveBlend {
 
 struct Kernels {
     void (*ridgedRow)(const RidgedRow& row, ValueRange& range);
-    void (*valueSpan)(const ValueSpan& span, ValueRange& range);
+    void (*valueRow)(const ValueRow& row, ValueRange& range);
     // `range` may be null when the blended values need not be tracked.
     void (*blendOctave)(float* field, const float* layer, std::ptrdiff_t n, const OctaveBlend& blend,
                         ValueRange* range);

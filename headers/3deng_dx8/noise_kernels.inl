@@ -57,19 +57,18 @@ struct RidgedLanes {
     const RidgedRow* row;
     V ty, tyMinus1, fadeY, tz, tzMinus1, fadeZ;
 
-    NOISE_INLINE V Corner(int c, std::ptrdiff_t i, V ox, V oy, V oz) const {
-        const V gx = Lanes::Load(row->gradient[c][0] + i);
-        const V gy = Lanes::Load(row->gradient[c][1] + i);
-        const V gz = Lanes::Load(row->gradient[c][2] + i);
-        return Lanes::Add(Lanes::Add(Lanes::Mul(gx, ox), Lanes::Mul(gy, oy)), Lanes::Mul(gz, oz));
+    NOISE_INLINE V Corner(int c, std::ptrdiff_t i, V oy, V oz) const {
+        const V x = Lanes::Load(row->term[c][0] + i);
+        const V gy = Lanes::Load(row->term[c][1] + i);
+        const V gz = Lanes::Load(row->term[c][2] + i);
+        return Lanes::Add(Lanes::Add(x, Lanes::Mul(gy, oy)), Lanes::Mul(gz, oz));
     }
 
     NOISE_INLINE V operator()(std::ptrdiff_t i) const {
-        const V tx = Lanes::Load(row->tx + i), txMinus1 = Lanes::Load(row->txMinus1 + i);
-        const V n000 = Corner(0, i, tx, ty, tz), n001 = Corner(1, i, tx, ty, tzMinus1);
-        const V n010 = Corner(2, i, tx, tyMinus1, tz), n011 = Corner(3, i, tx, tyMinus1, tzMinus1);
-        const V n100 = Corner(4, i, txMinus1, ty, tz), n101 = Corner(5, i, txMinus1, ty, tzMinus1);
-        const V n110 = Corner(6, i, txMinus1, tyMinus1, tz), n111 = Corner(7, i, txMinus1, tyMinus1, tzMinus1);
+        const V n000 = Corner(0, i, ty, tz), n001 = Corner(1, i, ty, tzMinus1);
+        const V n010 = Corner(2, i, tyMinus1, tz), n011 = Corner(3, i, tyMinus1, tzMinus1);
+        const V n100 = Corner(4, i, ty, tz), n101 = Corner(5, i, ty, tzMinus1);
+        const V n110 = Corner(6, i, tyMinus1, tz), n111 = Corner(7, i, tyMinus1, tzMinus1);
         const V n00 = Lerp(n000, n001, fadeZ), n01 = Lerp(n010, n011, fadeZ);
         const V n10 = Lerp(n100, n101, fadeZ), n11 = Lerp(n110, n111, fadeZ);
         const V n0 = Lerp(n00, n01, fadeY), n1 = Lerp(n10, n11, fadeY);
@@ -90,12 +89,12 @@ NOISE_TARGET void RidgedRowKernel(const RidgedRow& row, ValueRange& range) {
 
 // Value noise: the cubics along x for the four lattice z planes, then the cubic along z.
 struct ValueLanes {
-    const ValueSpan* span;
+    const ValueRow* row;
     V p[4], q[4], r[4], s[4];
     V tz, tz2, tz3;
 
     NOISE_INLINE V operator()(std::ptrdiff_t i) const {
-        const V t = Lanes::Load(span->t + i), t2 = Lanes::Load(span->t2 + i), t3 = Lanes::Load(span->t3 + i);
+        const V t = Lanes::Load(row->t + i), t2 = Lanes::Load(row->t2 + i), t3 = Lanes::Load(row->t3 + i);
         const V x0 = EvaluateCubic(p[0], q[0], r[0], s[0], t, t2, t3);
         const V x1 = EvaluateCubic(p[1], q[1], r[1], s[1], t, t2, t3);
         const V x2 = EvaluateCubic(p[2], q[2], r[2], s[2], t, t2, t3);
@@ -107,19 +106,45 @@ struct ValueLanes {
     }
 };
 
-NOISE_TARGET void ValueSpanKernel(const ValueSpan& span, ValueRange& range) {
+// Runs are written in column order a vector at a time. A run's last vector may reach into the
+// next runs; its extra lanes are stored anyway (the next run overwrites them) but kept out of the
+// range, and at the end of the row only the valid lanes are stored.
+NOISE_TARGET void ValueRowKernel(const ValueRow& row, ValueRange& range) {
     ValueLanes lanes;
-    lanes.span = &span;
-    for (int k = 0; k < 4; ++k) {
-        lanes.p[k] = Lanes::Set(span.coefficients[k][0]);
-        lanes.q[k] = Lanes::Set(span.coefficients[k][1]);
-        lanes.r[k] = Lanes::Set(span.coefficients[k][2]);
-        lanes.s[k] = Lanes::Set(span.coefficients[k][3]);
+    lanes.row = &row;
+    lanes.tz = Lanes::Set(row.tz);
+    lanes.tz2 = Lanes::Set(row.tz2);
+    lanes.tz3 = Lanes::Set(row.tz3);
+    V lo = Lanes::Set(range.min), hi = Lanes::Set(range.max);
+    ValueRange partial = range;
+    for (int r = 0; r < row.runCount; ++r) {
+        const ValueRun& run = row.runs[r];
+        for (int k = 0; k < 4; ++k) {
+            lanes.p[k] = Lanes::Set(run.coefficients[k][0]);
+            lanes.q[k] = Lanes::Set(run.coefficients[k][1]);
+            lanes.r[k] = Lanes::Set(run.coefficients[k][2]);
+            lanes.s[k] = Lanes::Set(run.coefficients[k][3]);
+        }
+        std::ptrdiff_t i = run.begin;
+        for (; i + kLanes <= run.end; i += kLanes) {
+            const V v = lanes(i);
+            Lanes::Store(row.out + i, v);
+            lo = Lanes::Min(v, lo);
+            hi = Lanes::Max(v, hi);
+        }
+        if (i == run.end) continue;
+        const V v = lanes(i);
+        if (i + kLanes <= row.count) {
+            Lanes::Store(row.out + i, v);
+            alignas(32) float scratch[kLanes];
+            StorePart(scratch, v, run.end - i, partial);
+        } else {
+            StorePart(row.out + i, v, run.end - i, partial);
+        }
     }
-    lanes.tz = Lanes::Set(span.tz);
-    lanes.tz2 = Lanes::Set(span.tz2);
-    lanes.tz3 = Lanes::Set(span.tz3);
-    WriteLanes(span.count, span.out, range, lanes);
+    Fold(lo, hi, range);
+    if (partial.min < range.min) range.min = partial.min;
+    if (partial.max > range.max) range.max = partial.max;
 }
 
 // Normalise (subtract, scale), ridge and weighted add of one layer, fused into one pass.
@@ -189,4 +214,4 @@ NOISE_TARGET void RescaleKernel(float* field, std::ptrdiff_t n, float min, float
     StorePart(field + whole, lanes(0), n - whole, untracked);
 }
 
-const Kernels kKernels = {RidgedRowKernel, ValueSpanKernel, BlendOctaveKernel, RescaleKernel};
+const Kernels kKernels = {RidgedRowKernel, ValueRowKernel, BlendOctaveKernel, RescaleKernel};
