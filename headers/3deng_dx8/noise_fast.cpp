@@ -134,8 +134,6 @@ public:
         });
     }
 
-    int threads() const { return threads_; }
-
 private:
     NoiseField& field_;
     NoiseField layer_;

@@ -25,12 +25,12 @@ NOISE_INLINE void Fold(V lo, V hi, ValueRange& range) {
     }
 }
 
-// Stores the first `count` lanes of v and folds them into the range.
+// Folds the first `count` lanes of v into the range and, when `out` is given, stores them.
 NOISE_INLINE void StorePart(float* out, V v, std::ptrdiff_t count, ValueRange& range) {
     alignas(32) float lanes[kLanes];
     Lanes::Store(lanes, v);
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        out[i] = lanes[i];
+        if (out) out[i] = lanes[i];
         if (lanes[i] < range.min) range.min = lanes[i];
         if (lanes[i] > range.max) range.max = lanes[i];
     }
@@ -134,13 +134,9 @@ NOISE_TARGET void ValueRowKernel(const ValueRow& row, ValueRange& range) {
         }
         if (i == run.end) continue;
         const V v = lanes(i);
-        if (i + kLanes <= row.count) {
-            Lanes::Store(row.out + i, v);
-            alignas(32) float scratch[kLanes];
-            StorePart(scratch, v, run.end - i, partial);
-        } else {
-            StorePart(row.out + i, v, run.end - i, partial);
-        }
+        const bool wholeVectorFits = i + kLanes <= row.count;
+        if (wholeVectorFits) Lanes::Store(row.out + i, v);
+        StorePart(wholeVectorFits ? nullptr : row.out + i, v, run.end - i, partial);
     }
     Fold(lo, hi, range);
     if (partial.min < range.min) range.min = partial.min;
