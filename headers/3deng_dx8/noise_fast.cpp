@@ -143,6 +143,22 @@ private:
     bool added_ = false;
 };
 
+// A few lattice z planes, each kept with the lattice z it holds (-1: none yet).
+template <int N>
+struct PlaneSlots {
+    struct Plane {
+        int z = -1;
+        std::vector<float> values;
+    };
+    Plane planes[N];
+
+    Plane* Find(int z) {
+        for (Plane& plane : planes)
+            if (plane.z == z) return &plane;
+        return nullptr;
+    }
+};
+
 // ---- Ridged (gradient) noise ----
 
 // Corner gradients of one lattice z plane, laid out for rows of samples: for each lattice row y,
@@ -155,32 +171,25 @@ public:
                    const std::vector<char>& rowsUsed, int width)
         : tables_(tables), axes_(axes), rowsUsed_(rowsUsed), width_(width),
           stride_((width + kMaxLanes - 1) / kMaxLanes * kMaxLanes), cellsY_(octave.cellsY) {
-        for (Plane& plane : planes_) plane.values.assign(static_cast<std::size_t>(cellsY_) * 6 * stride_, 0.0f);
+        for (Plane& plane : slots_.planes)
+            plane.values.assign(static_cast<std::size_t>(cellsY_) * 6 * stride_, 0.0f);
     }
 
     int stride() const { return stride_; }
 
     // The planes of lattice z0 and z1 (the same plane when they are equal).
     void Get(int z0, int z1, const float*& plane0, const float*& plane1) {
-        Plane* a = Find(z0);
-        if (!a) a = Build(planes_[0].z != z1 ? planes_[0] : planes_[1], z0);
-        Plane* b = Find(z1);
-        if (!b) b = Build(a == &planes_[0] ? planes_[1] : planes_[0], z1);
+        Plane* const slot = slots_.planes;
+        Plane* a = slots_.Find(z0);
+        if (!a) a = Build(slot[0].z != z1 ? slot[0] : slot[1], z0);
+        Plane* b = slots_.Find(z1);
+        if (!b) b = Build(a == &slot[0] ? slot[1] : slot[0], z1);
         plane0 = a->values.data();
         plane1 = b->values.data();
     }
 
 private:
-    struct Plane {
-        int z = -1;
-        std::vector<float> values;
-    };
-
-    Plane* Find(int z) {
-        for (Plane& plane : planes_)
-            if (plane.z == z) return &plane;
-        return nullptr;
-    }
+    using Plane = PlaneSlots<2>::Plane;
 
     Plane* Build(Plane& plane, int z) {
         plane.z = z;
@@ -213,7 +222,7 @@ private:
     const OctaveAxes& axes_;
     const std::vector<char>& rowsUsed_;
     int width_, stride_, cellsY_;
-    Plane planes_[2];
+    PlaneSlots<2> slots_;
 };
 
 std::vector<char> LatticeRowsUsed(const AxisSamples& y, int rows, int cells) {
@@ -257,34 +266,25 @@ void FillRidgedSlices(const Kernels& kernels, const NoiseTables& tables, const O
 class ValuePlanes {
 public:
     ValuePlanes(int cellsX, int cellsY) : cellsX_(cellsX), cellsY_(cellsY) {
-        for (Plane& plane : planes_) plane.values.resize(static_cast<std::size_t>(cellsX) * cellsY);
+        for (Plane& plane : slots_.planes) plane.values.resize(static_cast<std::size_t>(cellsX) * cellsY);
     }
 
     void Get(const int (&z)[4], const float* (&planes)[4]) {
         for (int k = 0; k < 4; ++k) {
-            Plane* plane = Find(z[k]);
+            Plane* plane = slots_.Find(z[k]);
             if (!plane) plane = Build(Unneeded(z), z[k]);
             planes[k] = plane->values.data();
         }
     }
 
 private:
-    struct Plane {
-        int z = -1;
-        std::vector<float> values;
-    };
-
-    Plane* Find(int z) {
-        for (Plane& plane : planes_)
-            if (plane.z == z) return &plane;
-        return nullptr;
-    }
+    using Plane = PlaneSlots<4>::Plane;
 
     // A plane that holds none of the four wanted (at most four are distinct, so one is free).
     Plane& Unneeded(const int (&z)[4]) {
-        for (Plane& plane : planes_)
+        for (Plane& plane : slots_.planes)
             if (std::find(std::begin(z), std::end(z), plane.z) == std::end(z)) return plane;
-        return planes_[0];
+        return slots_.planes[0];
     }
 
     Plane* Build(Plane& plane, int z) {
@@ -296,7 +296,7 @@ private:
     }
 
     int cellsX_, cellsY_;
-    Plane planes_[4];
+    PlaneSlots<4> slots_;
 };
 
 // Runs of consecutive columns in the same x cell (cells only grow along a row).
