@@ -1,5 +1,6 @@
 // The show's noise image (the CPU steps of its animated texture), fast generators against the
-// line-by-line ones in the same run, and the steps one by one. Wall time: the fast path uses threads.
+// line-by-line ones in the same run, and the steps one by one. Wall time, and CPU time of all
+// threads together (the fast path uses two).
 #include "headers/3deng_dx8/colorimage.h"
 #include "headers/3deng_dx8/noise_reference.h"
 
@@ -16,8 +17,8 @@ void ShowNoiseImage(benchmark::State& state, const NoiseGenerators& generators) 
         benchmark::DoNotOptimize(image.pixels.get());
     }
 }
-BENCHMARK_CAPTURE(ShowNoiseImage, fast, kFastNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(ShowNoiseImage, reference, kReferenceNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ShowNoiseImage, fast, kFastNoise)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(ShowNoiseImage, reference, kReferenceNoise)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 const NoiseTables& Tables() {
     static const NoiseTables tables;
@@ -34,28 +35,28 @@ void ValueNoiseFast(benchmark::State& state) {
     field.Allocate(kSize, kSize, kSlices, 25);
     for (auto _ : state) GenerateValueNoise(field, 2, 3, 2, 0.85f, 1, OptionsOf(state));
 }
-BENCHMARK(ValueNoiseFast)->Args({1, 2})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ValueNoiseFast)->Args({1, 2})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void ValueNoiseReference(benchmark::State& state) {
     NoiseField field;
     field.Allocate(kSize, kSize, kSlices, 25);
     for (auto _ : state) GenerateValueNoiseReference(field, 2, 3, 2, 0.85f, 1);
 }
-BENCHMARK(ValueNoiseReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ValueNoiseReference)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void RidgedNoiseFast(benchmark::State& state) {
     NoiseField field;
     field.Allocate(kSize, kSize, kSlices, 25);
     for (auto _ : state) GenerateRidgedNoise(Tables(), field, 2, 8, 2, 0.7f, 1, OptionsOf(state));
 }
-BENCHMARK(RidgedNoiseFast)->Args({1, 2})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidgedNoiseFast)->Args({1, 2})->Args({1, 1})->Args({0, 1})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void RidgedNoiseReference(benchmark::State& state) {
     NoiseField field;
     field.Allocate(kSize, kSize, kSlices, 25);
     for (auto _ : state) GenerateRidgedNoiseReference(Tables(), field, 2, 8, 2, 0.7f, 1);
 }
-BENCHMARK(RidgedNoiseReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RidgedNoiseReference)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The single-implementation steps of the recipe, on fields made once.
 struct Fields {
@@ -89,7 +90,7 @@ void ClampAndNormalise(benchmark::State& state) {
         field.Normalise();
     }
 }
-BENCHMARK(ClampAndNormalise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ClampAndNormalise)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void Distort(benchmark::State& state) {
     for (auto _ : state) {
@@ -99,12 +100,12 @@ void Distort(benchmark::State& state) {
         field.Distort(ShowFields().ridged, 0.1f, 0.1f, 0.1f);
     }
 }
-BENCHMARK(Distort)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Distort)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void FromField(benchmark::State& state) {
     ColorImage image;
     for (auto _ : state) image.FromField(ShowFields().value, 0xFFFFFFFFu, 0xFF000000u);
 }
-BENCHMARK(FromField)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FromField)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
