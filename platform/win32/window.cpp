@@ -48,6 +48,10 @@ SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, DWORD exStyle, const RECT
     if (exStyle & WS_EX_TOPMOST) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
+    // SDL loads the GL library with each GL window and unloads it with the last one; one load of
+    // our own keeps it for the life of the process instead of reloading it window after window.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     // The visual is chosen now, before any device exists: give it a 24-bit depth and 8-bit
     // stencil buffer so that a device can draw straight into the window.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
