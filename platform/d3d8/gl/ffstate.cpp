@@ -214,7 +214,7 @@ ProgramKey BuildProgramKey(const DeviceState& state, const DrawDescription& draw
     }
     SetStageKeys(state, textureUsable, &key);
     SetTexCoordKeys(state, &key);
-    key.alphaFunc = RS(state, D3DRS_ALPHATESTENABLE) ? Byte(RS(state, D3DRS_ALPHAFUNC)) : D3DCMP_ALWAYS;
+    key.alphaFunc = RS(state, D3DRS_ALPHATESTENABLE) ? Byte(RS(state, D3DRS_ALPHAFUNC)) : Byte(D3DCMP_ALWAYS);
     return key;
 }
 
