@@ -241,9 +241,11 @@ void EmitPosition(const ProgramKey& key, Source& src) {
     } else {
         src.Line("    gl_Position = uProjection * vec4(P, 1.0);");
     }
-    // Direct3D pixel centres sit on integer coordinates, GL's half a pixel further: move half a
-    // pixel right and down (the framebuffer's row 0 is the image's top, see glClipControl).
-    src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * gl_Position.w;");
+    // Direct3D pixel centres sit on integer coordinates, GL's half a pixel further: move right
+    // and down (row 0 is the image's top, see glClipControl) by slightly less than half a pixel,
+    // so that an edge through pixel centres leaves them on the side Direct3D's top-left rule
+    // puts them, whatever tie rule the GL implementation has (63/128 pixel, as Wine does).
+    src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * (63.0 / 64.0) * gl_Position.w;");
 }
 
 bool StageHasTexCoord(const ProgramKey& key, int stage) {

@@ -50,9 +50,10 @@ void Backend::SetFixedState() {
     // Direct3D's clip space (z from 0 to w) and its window y pointing down: GL row 0 holds the
     // top of the image, so framebuffer rows read back in Direct3D's order.
     GL_CHECK(glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE));
-    // With y pointing down, faces clockwise on screen are counter-clockwise in GL's terms, and
-    // Direct3D draws clockwise faces as front faces.
-    GL_CHECK(glFrontFace(GL_CCW));
+    // Direct3D's front faces are clockwise on screen. GL judges winding in window coordinates,
+    // whose y the upper-left origin turns downwards, and reverses the sense for that origin
+    // itself, so clockwise stays clockwise.
+    GL_CHECK(glFrontFace(GL_CW));
     // Flat shading takes the first vertex's colours.
     GL_CHECK(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
     GL_CHECK(glEnable(GL_PROGRAM_POINT_SIZE));
