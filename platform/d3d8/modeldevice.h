@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/d3d8/caps.h"
 #include "platform/d3d8/devicebackend.h"
@@ -23,6 +24,16 @@ struct DeviceCreation {
 // buffers are asked than a device can have (kMaxBackBuffers), writes the count it can give into
 // the parameters and fails, as Direct3D does. Width and height must be given (non-zero).
 HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* parameters, const DeviceCreation& creation);
+
+// A call made on a resource rather than on the device, as passed to NoteResourceCall.
+struct ResourceCall {
+    const char* name = "";
+    const void* object = nullptr;  // the resource (texture, surface or buffer) called
+    DWORD args[3] = {};            // Lock: offset, size, flags; LockRect: level, flags; GetSurfaceLevel: level
+    UINT argCount = 0;
+    std::optional<RECT> rect;      // LockRect's rectangle when one was given
+    HRESULT result = D3D_OK;
+};
 
 class ModelDevice : public IDirect3DDevice8 {
 public:
@@ -106,6 +117,9 @@ public:
     HRESULT ReadPresented(ArgbImage* image);
 
     // ---- Called by the resources ----
+    // After each Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc of a resource:
+    // a hook for a device that logs calls (the recorder); the model itself ignores it.
+    virtual void NoteResourceCall(const ResourceCall& call) {}
     void OnSurfaceChanged(ModelSurface& surface) { backend_->SurfaceChanged(surface); }
     void OnBufferChanged(std::uint64_t id, std::uint64_t version) { backend_->BufferChanged(id, version); }
     void OnResourceDestroyed(std::uint64_t id);

@@ -2,6 +2,7 @@
 #include "platform/d3d8/resources.h"
 
 #include <atomic>
+#include <initializer_list>
 
 #include "platform/d3d8/modeldevice.h"
 #include "platform/d3d8/pixelformat.h"
@@ -12,6 +13,18 @@ namespace {
 std::uint64_t NextResourceId() {
     static std::atomic<std::uint64_t> next{1};
     return next++;
+}
+
+HRESULT Note(ModelDevice* device, const char* name, const void* object, std::initializer_list<DWORD> args,
+             const RECT* rect, HRESULT result) {
+    ResourceCall call;
+    call.name = name;
+    call.object = object;
+    for (DWORD arg : args) call.args[call.argCount++] = arg;
+    if (rect) call.rect = *rect;
+    call.result = result;
+    device->NoteResourceCall(call);
+    return result;
 }
 
 HRESULT ReturnDevice(ModelDevice* device, IDirect3DDevice8** out) {
@@ -146,6 +159,12 @@ HRESULT ModelSurface::CheckLockRect(const RECT* rect) const {
 }
 
 HRESULT ModelSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    return Note(Device(), "LockRect", this, {flags}, rect, LockInternal(locked, rect, flags));
+}
+
+HRESULT ModelSurface::UnlockRect() { return Note(Device(), "UnlockRect", this, {}, nullptr, UnlockInternal()); }
+
+HRESULT ModelSurface::LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (locked == nullptr || locked_ || FAILED(CheckLockRect(rect))) return D3DERR_INVALIDCALL;
     if (storage_ == nullptr) {
         const HRESULT hr = Device()->Backend().LockSurface(*this, locked, rect, flags);
@@ -163,7 +182,7 @@ HRESULT ModelSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD f
     return D3D_OK;
 }
 
-HRESULT ModelSurface::UnlockRect() {
+HRESULT ModelSurface::UnlockInternal() {
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
     if (backendLocked_) {
@@ -206,22 +225,27 @@ HRESULT ModelTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT ModelTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    if (level >= levels_.size()) return D3DERR_INVALIDCALL;
-    AddRef();
-    *surface = levels_[level].get();
-    return D3D_OK;
+    HRESULT result = D3DERR_INVALIDCALL;
+    if (surface != nullptr) {
+        *surface = nullptr;
+        if (level < levels_.size()) {
+            AddRef();
+            *surface = levels_[level].get();
+            result = D3D_OK;
+        }
+    }
+    return Note(Device(), "GetSurfaceLevel", this, {level}, nullptr, result);
 }
 
 HRESULT ModelTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-    if (level >= levels_.size()) return D3DERR_INVALIDCALL;
-    return levels_[level]->LockRect(locked, rect, flags);
+    const HRESULT result =
+        level < levels_.size() ? levels_[level]->LockInternal(locked, rect, flags) : D3DERR_INVALIDCALL;
+    return Note(Device(), "LockRect", this, {level, flags}, rect, result);
 }
 
 HRESULT ModelTexture::UnlockRect(UINT level) {
-    if (level >= levels_.size()) return D3DERR_INVALIDCALL;
-    return levels_[level]->UnlockRect();
+    const HRESULT result = level < levels_.size() ? levels_[level]->UnlockInternal() : D3DERR_INVALIDCALL;
+    return Note(Device(), "UnlockRect", this, {level}, nullptr, result);
 }
 
 // ---- Buffers -----------------------------------------------------------------------------------
@@ -260,20 +284,19 @@ void ModelVertexBuffer::Destroy() {
 HRESULT ModelVertexBuffer::GetDevice(IDirect3DDevice8** device) { return ReturnDevice(Device(), device); }
 
 HRESULT ModelVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return storage_.Lock(offset, size, data, flags);
+    return Note(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
 }
 
 HRESULT ModelVertexBuffer::Unlock() {
     bool changed = false;
     const HRESULT hr = storage_.Unlock(&changed);
     if (changed) Device()->OnBufferChanged(Id(), storage_.Version());
-    return hr;
+    return Note(Device(), "Unlock", this, {}, nullptr, hr);
 }
 
 HRESULT ModelVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-    if (desc == nullptr) return D3DERR_INVALIDCALL;
-    *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Size(), fvf_};
-    return D3D_OK;
+    if (desc != nullptr) *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Size(), fvf_};
+    return Note(Device(), "GetDesc", this, {}, nullptr, desc ? D3D_OK : D3DERR_INVALIDCALL);
 }
 
 ModelIndexBuffer::ModelIndexBuffer(ModelDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
@@ -287,20 +310,19 @@ void ModelIndexBuffer::Destroy() {
 HRESULT ModelIndexBuffer::GetDevice(IDirect3DDevice8** device) { return ReturnDevice(Device(), device); }
 
 HRESULT ModelIndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return storage_.Lock(offset, size, data, flags);
+    return Note(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
 }
 
 HRESULT ModelIndexBuffer::Unlock() {
     bool changed = false;
     const HRESULT hr = storage_.Unlock(&changed);
     if (changed) Device()->OnBufferChanged(Id(), storage_.Version());
-    return hr;
+    return Note(Device(), "Unlock", this, {}, nullptr, hr);
 }
 
 HRESULT ModelIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-    if (desc == nullptr) return D3DERR_INVALIDCALL;
-    *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, storage_.Size()};
-    return D3D_OK;
+    if (desc != nullptr) *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, storage_.Size()};
+    return Note(Device(), "GetDesc", this, {}, nullptr, desc ? D3D_OK : D3DERR_INVALIDCALL);
 }
 
 }  // namespace d3d8

@@ -71,6 +71,9 @@ public:
 
     void PinSurface();
     void UnpinSurface();
+    // The lock itself, without the call note (shared with the texture's LockRect).
+    HRESULT LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    HRESULT UnlockInternal();
 
     SurfaceKind Kind() const { return kind_; }
     ModelTexture* Container() const { return texture_; }
