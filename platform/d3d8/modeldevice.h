@@ -35,6 +35,16 @@ struct ResourceCall {
     HRESULT result = D3D_OK;
 };
 
+// Sees each draw that passed validation just before the backend does; a tracing layer copies
+// what the draw reads from it.
+class DrawObserver {
+public:
+    virtual void OnDraw(const DeviceState& state, const DrawDescription& draw) = 0;
+
+protected:
+    ~DrawObserver() = default;
+};
+
 class ModelDevice : public IDirect3DDevice8 {
 public:
     // Use CreateModelDevice; the parameters must have passed CheckPresentParameters.
@@ -115,6 +125,8 @@ public:
     // The surface's contents as ARGB: CPU-held surfaces directly, others through the backend.
     HRESULT ReadSurface(IDirect3DSurface8* surface, ArgbImage* image);
     HRESULT ReadPresented(ArgbImage* image);
+    // At most one observer; null removes it.
+    void SetDrawObserver(DrawObserver* observer) { drawObserver_ = observer; }
 
     // ---- Called by the resources ----
     // After each Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc of a resource:
@@ -148,6 +160,7 @@ private:
     // The device's own surfaces, each pinned once by the device.
     std::vector<ModelSurface*> backBuffers_;
     ModelSurface* autoDepthStencil_ = nullptr;
+    DrawObserver* drawObserver_ = nullptr;
 };
 
 // Makes a device on `backend`: checks (and completes) the parameters, builds the device's own

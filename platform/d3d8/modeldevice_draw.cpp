@@ -56,7 +56,10 @@ HRESULT ModelDevice::CheckIndexRange(const DrawDescription& draw) const {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SubmitDraw(const DrawDescription& draw) { return backend_->Draw(state_, draw); }
+HRESULT ModelDevice::SubmitDraw(const DrawDescription& draw) {
+    if (drawObserver_ != nullptr) drawObserver_->OnDraw(state_, draw);
+    return backend_->Draw(state_, draw);
+}
 
 HRESULT ModelDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     DrawDescription draw;

@@ -11,6 +11,8 @@ std::vector<BYTE> Slice(const BYTE* data, std::size_t offset, std::size_t length
     return std::vector<BYTE>(data + offset, data + offset + length);
 }
 
+}  // namespace
+
 RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& d) {
     RecordedDraw r;
     r.type = d.type;
@@ -38,8 +40,6 @@ RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& d) {
     for (UINT stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) r.textures[stage] = state.textures[stage];
     return r;
 }
-
-}  // namespace
 
 std::vector<BYTE>& RecorderBackend::Pixels(const ModelSurface& surface) {
     std::vector<BYTE>& bytes = pixels_[{surface.SurfaceId(), surface.Level()}];

@@ -13,6 +13,9 @@
 
 namespace d3d8 {
 
+// A copy of what a validated draw reads (its vertices and indices) and of the textures bound.
+RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& draw);
+
 class RecorderBackend final : public DeviceBackend {
 public:
     HRESULT Initialise(ModelDevice& device) override;
