@@ -1,0 +1,39 @@
+// Snapshot reading through the D3DX stand-in's PNG decoder.
+#include "tests/traces/snapshotfile.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/d3dx/imagedecode.h"
+
+namespace tracetest {
+
+d3d8::ArgbImage ReadSnapshot(const std::filesystem::path& file) {
+    d3d8::ArgbImage image;
+    std::vector<unsigned char> bytes;
+    d3dx::DecodedPicture picture;
+    if (!d3dx::ReadWholeFile(file.string(), &bytes) || !d3dx::DecodePng(bytes.data(), bytes.size(), &picture)) {
+        return image;
+    }
+    image.width = picture.width;
+    image.height = picture.height;
+    image.pixels = std::move(picture.pixels);
+    return image;
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::current_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace tracetest
