@@ -7,6 +7,16 @@
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/modeldevice.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of GCC 12's AddressSanitizer records bogus dynamic-TLS ranges from the
+// __tls_get_addr calls of Mesa's TLS-descriptor code (glibc 2.36) and then crashes scanning
+// them at exit ("Tracer caught signal 11"), depending only on memory layout. Not intercepting
+// __tls_get_addr avoids the bogus ranges; the environment's ASAN_OPTIONS still apply on top.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace gltest {
 
 Rgba ToRgba(DWORD c) {
