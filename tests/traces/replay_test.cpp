@@ -2,6 +2,7 @@
 // Direct3D 8 formulas; and ostrel-replay's reports of bad lines, exit status and carrying on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -30,9 +31,6 @@ DWORD ExampleTriangleAt(float x, float y) {
     return Rgb(1.0f - wb - wc, wb, wc);
 }
 
-// Column i of the alpha-test texture has alpha floor(255 i / 15 + 0.5).
-int ColumnAlpha(UINT i) { return static_cast<int>(replay::LerpColour(0x00FFFFFF, 0xFFFFFFFF, i / 15.0) >> 24); }
-
 struct PixelCase {
     const char* snapshot;
     UINT x, y;
@@ -40,6 +38,38 @@ struct PixelCase {
     int tolerance;
     std::string what;
 };
+
+// Fog rows (fog.trace): red quads fogged towards green by the factor f of each row's formula
+// at the depths of its three columns, colour = f red + (1 - f) green.
+void AddFogCases(std::vector<PixelCase>* cases) {
+    const auto linear = [](float d, float start, float end) { return std::clamp((end - d) / (end - start), 0.0f, 1.0f); };
+    const auto exp1 = [](float d) { return std::exp(-d * 2.0f); };  // density 2
+    const auto exp2 = [](float d) { return std::exp(-(d * 2.0f) * (d * 2.0f)); };
+    const float factors[][3] = {
+        {linear(0.25f, 0, 1), linear(0.5f, 0, 1), linear(0.75f, 0, 1)},              // vertex LINEAR
+        {exp1(0.25f), exp1(0.5f), exp1(0.75f)},                                      // vertex EXP
+        {exp2(0.25f), exp2(0.5f), exp2(0.75f)},                                      // vertex EXP2
+        {linear(0.25f, 0.2f, 0.8f), linear(0.5f, 0.2f, 0.8f), linear(0.75f, 0.2f, 0.8f)},  // table LINEAR, depth
+        {exp1(0.25f), exp1(0.5f), exp1(0.75f)},                                      // table EXP
+        {exp2(0.25f), exp2(0.5f), exp2(0.75f)},                                      // table EXP2
+        {linear(2, 1, 5), linear(3, 1, 5), linear(4, 1, 5)},                         // table LINEAR, w
+        {0xC0 / 255.0f, 0x80 / 255.0f, 0x40 / 255.0f},                               // specular alpha
+        {1, 1, 1},                                                                   // fog off
+    };
+    const UINT columnX[3] = {38, 128, 217};
+    for (UINT row = 0; row < std::size(factors); ++row) {
+        for (UINT column = 0; column < 3; ++column) {
+            const float f = factors[row][column];
+            cases->push_back({"fog-rows", columnX[column], static_cast<UINT>((0.16f + 0.2f * row) * 128.0f),
+                              Rgb(f, 1.0f - f, 0.0f), 2,
+                              "row " + std::to_string(row) + " column " + std::to_string(column)});
+        }
+    }
+}
+
+// Column i of the alpha-test texture has alpha floor(255 i / 15 + 0.5).
+int ColumnAlpha(UINT i) { return static_cast<int>(replay::LerpColour(0x00FFFFFF, 0xFFFFFFFF, i / 15.0) >> 24); }
+
 
 std::vector<PixelCase> Cases() {
     std::vector<PixelCase> cases = {
@@ -68,6 +98,43 @@ std::vector<PixelCase> Cases() {
         cases.push_back({"xyzrhw-texels", 8 + i, 8 + 15 - i, across, 0, "column " + std::to_string(i)});
         cases.push_back({"xyzrhw-texels", 40 + 15 - i, 8 + i, down, 0, "row " + std::to_string(i)});
     }
+    AddFogCases(&cases);
+    // Vertex blending: each quad where its blend of translated world matrices puts it.
+    const struct {
+        UINT x, y;
+        DWORD colour;
+        const char* what;
+    } blended[] = {
+        {64, 128, 0xFFFF0000, "blending off: WORLD"},
+        {160, 128, 0xFF00FF00, "1WEIGHTS: 0.25 WORLD + 0.75 WORLD1"},
+        {128, 96, 0xFF0000FF, "indexed: 0.75 WORLD2 + 0.25 WORLD3"},
+        {128, 192, 0xFFFFFFFF, "0WEIGHTS indexed: WORLD3"},
+        {96, 96, 0xFFFFFF00, "XYZB3 2WEIGHTS: 0.5 WORLD + 0 WORLD1 + 0.5 WORLD2"},
+        {128, 128, 0xFF000000, "nothing at the origin"},
+        {192, 128, 0xFF000000, "nothing at WORLD1 alone"},
+    };
+    for (const auto& b : blended) cases.push_back({"blend-quads", b.x, b.y, b.colour, 0, b.what});
+    // Viewports: the rectangle and depth range of SetViewport; the reset by SetRenderTarget.
+    const PixelCase viewports[] = {
+        {"viewport-viewport", 64, 32, 0xFFFF0000, 0, "viewport's top left"},
+        {"viewport-viewport", 127, 127, 0xFFFF0000, 0, "viewport's bottom right"},
+        {"viewport-viewport", 63, 32, 0xFF00FF00, 0, "left of the viewport"},
+        {"viewport-viewport", 100, 128, 0xFF00FF00, 0, "below the viewport"},
+        {"viewport-viewport", 128, 32, 0xFF000000, 0, "right of the viewport"},
+        {"viewport-viewport", 100, 31, 0xFF00FF00, 0, "above the viewport"},
+        {"viewport-target", 0, 0, 0xFF0000FF, 0, "render target's corner"},
+        {"viewport-target", 31, 31, 0xFF0000FF, 0, "render target's other corner"},
+        {"viewport-reset", 0, 0, 0xFFFFFFFF, 0, "back buffer's corner"},
+        {"viewport-reset", 255, 255, 0xFFFFFFFF, 0, "back buffer's other corner"},
+    };
+    cases.insert(cases.end(), std::begin(viewports), std::end(viewports));
+    // Coordinate set sizes and TEX8.
+    const PixelCase coordinates[] = {
+        {"texcoords-quads", 15, 15, 0xFFFF0000, 0, "TEXCOORDSIZE1: v reads 0"},
+        {"texcoords-quads", 47, 15, 0xFF0000FF, 0, "TEXCOORDSIZE3: (u, v) sampled"},
+        {"texcoords-quads", 79, 15, 0xFF00FF00, 0, "TEX8: set 7 is (0, 0)"},
+    };
+    cases.insert(cases.end(), std::begin(coordinates), std::end(coordinates));
     // Alpha test: white where the column passes, the clear colour where it does not.
     for (UINT i = 0; i < 16; ++i) {
         const int alpha = ColumnAlpha(i);
@@ -83,7 +150,7 @@ class TraceReplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         out_ = tracetest::FreshFolder("replay-snapshots");
-        for (const char* trace : {"example", "lighting", "xyzrhw", "alphatest"}) {
+        for (const char* trace : {"example", "lighting", "xyzrhw", "alphatest", "fog", "blend", "viewport", "texcoords"}) {
             std::ostringstream errors;
             EXPECT_EQ(replay::ReplayTraceFile(kData / (std::string(trace) + ".trace"), out_, {}, errors), 0)
                 << errors.str();
@@ -99,7 +166,8 @@ TEST_F(TraceReplay, SnapshotsFollowTheFormulas) {
     for (const PixelCase& c : Cases()) {
         d3d8::ArgbImage& image = images[c.snapshot];
         if (image.pixels.empty()) image = tracetest::ReadSnapshot(out_ / (std::string(c.snapshot) + ".png"));
-        ASSERT_EQ(image.width, 256u) << c.snapshot;
+        ASSERT_GT(image.width, c.x) << c.snapshot;
+        ASSERT_GT(image.height, c.y) << c.snapshot;
         EXPECT_TRUE(gltest::PixelNear(image, c.x, c.y, c.expected, c.tolerance)) << c.snapshot << ": " << c.what;
     }
 }

@@ -104,6 +104,15 @@ void SetSceneState(IDirect3DDevice8* device) {
     device->SetTransform(D3DTS_VIEW, &view);
     device->SetTransform(D3DTS_PROJECTION, &projection);
     device->SetTransform(D3DTS_WORLD, &world);
+    // Vertices blend WORLD with WORLD1 (their weight is 0.5); pixel fog on the eye distance.
+    const D3DMATRIX world1 = Matrix({1, 0, 0, 0, 0, 0.8f, 0.3f, 0, 0, -0.3f, 0.8f, 0, -0.2f, 0.1f, 0.5f, 1});
+    device->SetTransform(D3DTS_WORLD1, &world1);
+    device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF405060);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(2.5f));
+    device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(4.0f));
     D3DLIGHT8 sun{};
     sun.Type = D3DLIGHT_DIRECTIONAL;
     sun.Diffuse = {0.9f, 0.8f, 0.7f, 1};

@@ -57,6 +57,13 @@ struct ProgramKey {
     std::uint8_t alphaFunc;        // D3DCMPFUNC; ALWAYS when the alpha test is off
     StageKey stage[kMaxStages];
     VertexStageKey texCoord[kMaxStages];
+    // Fog (fffog.h): where the fog factor comes from and its formula.
+    std::uint8_t fogSource;        // FogSource
+    std::uint8_t fogFormula;       // D3DFOGMODE of the formula (depth and pixel sources)
+    // Vertex blending (ffblend.h): 0 when off, else the matrices blended (1 to 4).
+    std::uint8_t blendMatrices;
+    std::uint8_t blendWeights;     // weights the vertex stores
+    std::uint8_t blendIndexed;     // matrices chosen by the vertex's UBYTE4 indices
 
     ProgramKey() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
     bool operator==(const ProgramKey& other) const {

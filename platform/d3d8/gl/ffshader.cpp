@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/d3d8/gl/ffblend.h"
+#include "platform/d3d8/gl/fffog.h"
+
 namespace gl {
 
 std::size_t ProgramKeyHash::operator()(const ProgramKey& key) const {
@@ -81,6 +84,7 @@ void DeclareVertexInputs(const ProgramKey& key, Source& src) {
     for (int set = 0; set < key.texCoordCount; ++set) {
         src.Line("layout(location = %u) in vec4 inTexCoord%d;", kAttribTexCoord0 + set, set);
     }
+    if (key.blendMatrices > 0) src.Line(BlendDeclarations(key).c_str());
 }
 
 void DeclareVertexUniforms(Source& src) {
@@ -248,6 +252,20 @@ void EmitPosition(const ProgramKey& key, Source& src) {
     src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * (63.0 / 64.0) * gl_Position.w;");
 }
 
+// P and N: the camera-space position and normal, blended or through the world-view matrix.
+void EmitCameraSpace(const ProgramKey& key, Source& src) {
+    if (key.blendMatrices > 0) {
+        src.Line(BlendedCameraSpace(key).c_str());
+    } else {
+        src.Line("    vec3 P = (uWorldView * vec4(inPosition.xyz, 1.0)).xyz;");
+        // Vertices without a normal light with a dot product of 0 (ambient terms only).
+        src.Line(key.hasNormal ? "    vec3 N = uNormalMatrix * inNormal;" : "    vec3 N = vec3(0.0);");
+    }
+    if (key.normalizeNormals && key.hasNormal) {
+        src.Line("    N = length(N) > 0.0 ? normalize(N) : N;");
+    }
+}
+
 bool StageHasTexCoord(const ProgramKey& key, int stage) {
     return stage < key.stageCount && key.stage[stage].textureBound && StageSamplesTexture(key.stage[stage]) &&
            !(key.points && key.pointSprite);
@@ -270,15 +288,9 @@ std::string GenerateVertexShader(const ProgramKey& key) {
     for (int stage = 0; stage < kMaxStages; ++stage) {
         if (StageHasTexCoord(key, stage)) src.Line("out vec4 vTexCoord%d;", stage);
     }
+    if (key.fogSource != 0) src.Line(FogDeclarations(key, true).c_str());
     src.Line("void main() {");
-    if (NeedsCameraSpace(key)) {
-        src.Line("    vec3 P = (uWorldView * vec4(inPosition.xyz, 1.0)).xyz;");
-        // Vertices without a normal light with a dot product of 0 (ambient terms only).
-        src.Line(key.hasNormal ? "    vec3 N = uNormalMatrix * inNormal;" : "    vec3 N = vec3(0.0);");
-        if (key.normalizeNormals && key.hasNormal) {
-            src.Line("    N = length(N) > 0.0 ? normalize(N) : N;");
-        }
-    }
+    if (NeedsCameraSpace(key)) EmitCameraSpace(key, src);
     if (key.lighting) {
         EmitLighting(key, src);
     } else {
@@ -288,6 +300,7 @@ std::string GenerateVertexShader(const ProgramKey& key) {
         if (StageHasTexCoord(key, stage)) EmitTexCoord(key, stage, src);
     }
     if (key.points) EmitPointSize(key, src);
+    if (key.fogSource != 0) src.Line(FogVertexCode(key).c_str());
     EmitPosition(key, src);
     src.Line("}");
     return src.Take();
@@ -417,6 +430,7 @@ std::string GenerateFragmentShader(const ProgramKey& key) {
     src.Line("layout(binding = 0) uniform sampler2D uTexture[%d];", kMaxStages);
     src.Line("uniform vec4 uTextureFactor;");
     src.Line("uniform float uAlphaRef;");
+    if (key.fogSource != 0) src.Line(FogDeclarations(key, false).c_str());
     src.Line("layout(location = 0) out vec4 fragColor;");
     src.Line("void main() {");
     src.Line("    vec4 current = vDiffuse;");
@@ -428,6 +442,8 @@ std::string GenerateFragmentShader(const ProgramKey& key) {
         // Specular is added after the last stage; alpha is left alone.
         src.Line("    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);");
     }
+    // Fog after the specular add, before the alpha test.
+    if (key.fogSource != 0) src.Line(FogFragmentCode(key).c_str());
     EmitAlphaTest(key, src);
     src.Line("    fragColor = current;");
     src.Line("}");

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d8/gl/ffblend.h"
+#include "platform/d3d8/gl/fffog.h"
+
 namespace gl {
 
 namespace {
@@ -215,6 +218,8 @@ ProgramKey BuildProgramKey(const DeviceState& state, const DrawDescription& draw
     SetStageKeys(state, textureUsable, &key);
     SetTexCoordKeys(state, &key);
     key.alphaFunc = RS(state, D3DRS_ALPHATESTENABLE) ? Byte(RS(state, D3DRS_ALPHAFUNC)) : Byte(D3DCMP_ALWAYS);
+    SetFogKey(state, layout, &key);
+    SetBlendKey(state, layout, &key);
     return key;
 }
 
@@ -251,6 +256,7 @@ void BuildUniforms(const DeviceState& state, float maxPointSize, DrawUniforms* u
     u->misc.pointScale[3] = 0.0f;
     UnpackColor(RS(state, D3DRS_TEXTUREFACTOR), u->misc.textureFactor);
     u->misc.alphaRef = static_cast<float>(RS(state, D3DRS_ALPHAREF) & 0xFF);
+    BuildFogValues(state, &u->fog);
 }
 
 }  // namespace gl

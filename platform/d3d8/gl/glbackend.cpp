@@ -143,6 +143,10 @@ void Backend::SetVertexFormat(const d3d8::DrawDescription& draw) {
         attribute(kAttribTexCoord0 + set, set < layout.texCoordSets ? layout.texCoordOffset[set] : d3d8::kFvfAbsent,
                   static_cast<GLint>(std::max<UINT>(layout.texCoordFloats[set], 1)), GL_FLOAT, GL_FALSE);
     }
+    // Blend weights (at most the four a vec4 holds; blending reads three) and UBYTE4 indices.
+    attribute(kAttribBlendWeights, layout.blendWeights > 0 ? layout.weightsOffset : d3d8::kFvfAbsent,
+              static_cast<GLint>(std::clamp<UINT>(layout.blendWeights, 1, 4)), GL_FLOAT, GL_FALSE);
+    attribute(kAttribBlendIndices, layout.blendIndicesOffset, 4, GL_UNSIGNED_BYTE, GL_FALSE);
     vaoFvf_ = layout.fvf;
 }
 
@@ -215,6 +219,7 @@ HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescriptio
         boundProgram_ = program->Name();
     }
     BindTextures(state, key);
+    if (key.blendMatrices > 0) blendMatrices_.Bind(state);
     pipeline_.Apply(ComputePipeline(state, target));
     SetVertexFormat(draw);
     if (draw.userPointer) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/gl/glblend.h"
 #include "platform/d3d8/gl/glbuffers.h"
 #include "platform/d3d8/gl/glcontext.h"
 #include "platform/d3d8/gl/glpipeline.h"
@@ -60,6 +61,7 @@ private:
     TargetStore targets_;
     BufferCache buffers_;
     StreamBuffer stream_;
+    BlendMatrixBuffer blendMatrices_;
     ProgramCache programs_;
     PipelineCache pipeline_;
     GLuint vao_ = 0;

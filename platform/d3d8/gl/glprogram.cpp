@@ -82,6 +82,8 @@ void Program::FindLocations() {
     pointScale_ = glGetUniformLocation(name_, "uPointScale");
     textureFactor_ = glGetUniformLocation(name_, "uTextureFactor");
     alphaRef_ = glGetUniformLocation(name_, "uAlphaRef");
+    fog_ = glGetUniformLocation(name_, "uFog");
+    fogColor_ = glGetUniformLocation(name_, "uFogColor");
 }
 
 void Program::Upload(const DrawUniforms& u) {
@@ -109,6 +111,10 @@ void Program::Upload(const DrawUniforms& u) {
         GL_CHECK(glProgramUniform4fv(name_, pointScale_, 1, u.misc.pointScale));
         GL_CHECK(glProgramUniform4fv(name_, textureFactor_, 1, u.misc.textureFactor));
         GL_CHECK(glProgramUniform1f(name_, alphaRef_, u.misc.alphaRef));
+    }
+    if (!uploaded_ || !Same(u.fog, last_.fog)) {
+        GL_CHECK(glProgramUniform4fv(name_, fog_, 1, u.fog.params));
+        GL_CHECK(glProgramUniform4fv(name_, fogColor_, 1, u.fog.colour));
     }
     last_ = u;
     uploaded_ = true;

@@ -10,6 +10,7 @@
 
 #include "platform/d3d8/gl/ffkey.h"
 #include "platform/d3d8/gl/ffshader.h"
+#include "platform/d3d8/gl/fffog.h"
 
 namespace gl {
 
@@ -43,6 +44,7 @@ struct DrawUniforms {
     MaterialUniforms material;
     TexMatrixUniforms texMatrices;
     MiscUniforms misc;
+    FogValues fog;
 };
 
 class Program {
@@ -61,6 +63,7 @@ private:
     GLint worldView_ = -1, projection_ = -1, normalMatrix_ = -1, texMatrix_ = -1;
     GLint light_ = -1, material_ = -1, ambient_ = -1;
     GLint viewport_ = -1, point_ = -1, pointScale_ = -1, textureFactor_ = -1, alphaRef_ = -1;
+    GLint fog_ = -1, fogColor_ = -1;
     int lightCount_ = 0;
     bool uploaded_ = false;
     DrawUniforms last_{};
