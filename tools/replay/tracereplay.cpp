@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracetext.h"
 #include "platform/d3d8/trace/tracevertex.h"
@@ -58,16 +59,9 @@ bool IsInsideFolder(const std::filesystem::path& relative) {
 }  // namespace
 
 D3DPRESENT_PARAMETERS TraceDeviceParameters(UINT width, UINT height, HWND window) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    // The recorder's usual device is the trace's: X8R8G8B8, one DISCARD back buffer, D24S8.
+    D3DPRESENT_PARAMETERS p = d3d8::RecorderParameters(width, height, true);
     p.hDeviceWindow = window;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     return p;
 }
