@@ -20,15 +20,16 @@ ScriptedAdapter RecorderAdapter() {
 
 RecordedEngine::RecordedEngine() : RecordedEngine(Windowed256()) {}
 
-RecordedEngine::RecordedEngine(const EngineConfig& config) {
+RecordedEngine::RecordedEngine(const EngineConfig& config, const std::function<void(ScriptedDirect3D&)>& prepare)
+    : settings(config) {
     direct3d.adapters = {RecorderAdapter()};
     direct3d.makeDevice = [this](const D3DPRESENT_PARAMETERS& parameters) -> IDirect3DDevice8* {
         D3DPRESENT_PARAMETERS copy = parameters;
         d3d8::CreateRecordingDevice(&copy, &device);
         return device;
     };
+    if (prepare) prepare(direct3d);
     factory = std::make_unique<EngineFactory>(&direct3d);
-    EngineConfig settings = config;
     engine = factory->CreateEngine(nullptr, 0, settings);
 }
 

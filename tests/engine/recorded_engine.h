@@ -2,6 +2,7 @@
 // form of logged calls so tests can state expected sequences as tables.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,9 +13,10 @@
 #include "scripted_direct3d.h"
 
 struct RecordedEngine {
-    // `config` defaults to a windowed 256 x 256 hardware device.
+    // `config` defaults to a windowed 256 x 256 hardware device; `prepare` may change the scripted
+    // Direct3D object before the factory enumerates it.
     RecordedEngine();
-    explicit RecordedEngine(const EngineConfig& config);
+    explicit RecordedEngine(const EngineConfig& config, const std::function<void(ScriptedDirect3D&)>& prepare = {});
     ~RecordedEngine();
 
     d3d8::CallLog& Log() { return device->Log(); }
@@ -23,6 +25,7 @@ struct RecordedEngine {
     std::unique_ptr<EngineFactory> factory;
     Engine* engine = nullptr;
     d3d8::RecordingDevice* device = nullptr;
+    EngineConfig settings;  // the caller's record after CreateEngine
 };
 
 EngineConfig Windowed256();
