@@ -14,6 +14,13 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// Operations on a fresh engine and the device calls they should make.
+struct OperationCase {
+    const char* what;
+    std::function<void(Engine&)> operations;
+    Calls calls;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,11 +130,7 @@ TEST_F(EngineTest, CullingAndWinding) {
 }
 
 TEST_F(EngineTest, FiltersAndMipmapping) {
-    struct Case {
-        const char* what;
-        std::function<void(Engine&)> operations;
-        Calls calls;
-    } cases[] = {
+    const OperationCase cases[] = {
         {"nearest", [](Engine& e) { e.SetTextureFilter(0, 1); },
          {"SetTextureStageState(1, 17, 1)", "SetTextureStageState(1, 16, 1)", "SetTextureStageState(1, 18, 1)"}},
         {"bilinear", [](Engine& e) { e.SetTextureFilter(1, 1); },
@@ -164,7 +167,7 @@ TEST_F(EngineTest, FiltersAndMipmapping) {
           "SetTextureStageState(1, 17, 1)", "SetTextureStageState(1, 16, 1)", "SetTextureStageState(1, 18, 1)",
           "SetTextureStageState(0, 18, 0)", "SetTextureStageState(1, 18, 0)"}},
     };
-    for (const Case& c : cases) {
+    for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.what);
         r.engine->mipmappingEnabled = true;
         EXPECT_EQ(Run(c.operations), c.calls);
@@ -172,11 +175,7 @@ TEST_F(EngineTest, FiltersAndMipmapping) {
 }
 
 TEST_F(EngineTest, StatesAndStageOperations) {
-    struct Case {
-        const char* what;
-        std::function<void(Engine&)> operations;
-        Calls calls;
-    } cases[] = {
+    const OperationCase cases[] = {
         {"colour op without argument 0", [](Engine& e) { e.SetColorOp(1, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, 0); },
          {"SetTextureStageState(1, 1, 4)", "SetTextureStageState(1, 2, 2)", "SetTextureStageState(1, 3, 1)"}},
         {"colour op with argument 0", [](Engine& e) { e.SetColorOp(0, D3DTOP_LERP, 2, 0, 3); },
@@ -211,7 +210,7 @@ TEST_F(EngineTest, StatesAndStageOperations) {
          },
          {"Clear(0, null, 1, 0xff112233, 1, 0)", "Clear(0, null, 6, 0, 0.5, 7)"}},
     };
-    for (const Case& c : cases) {
+    for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Run(c.operations), c.calls);
     }
