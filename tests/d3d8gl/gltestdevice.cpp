@@ -58,19 +58,26 @@ void DeviceTest::SetUp() {
     MakeDevice(D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE);
 }
 
-void DeviceTest::MakeDevice(D3DFORMAT backBufferFormat, D3DMULTISAMPLE_TYPE multiSample) {
-    if (device != nullptr) TearDown();
+D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, HWND window) {
     D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = kSize;
-    p.BackBufferHeight = kSize;
-    p.BackBufferFormat = backBufferFormat;
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = format;
     p.BackBufferCount = 1;
     p.MultiSampleType = multiSample;
     p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
     p.Windowed = TRUE;
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24S8;
     p.Flags = multiSample == D3DMULTISAMPLE_NONE ? D3DPRESENTFLAG_LOCKABLE_BACKBUFFER : 0;
+    return p;
+}
+
+void DeviceTest::MakeDevice(D3DFORMAT backBufferFormat, D3DMULTISAMPLE_TYPE multiSample) {
+    if (device != nullptr) TearDown();
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(kSize, kSize, backBufferFormat, multiSample);
     const HRESULT hr = CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p,
                                       &device);
     ASSERT_EQ(hr, D3D_OK);
