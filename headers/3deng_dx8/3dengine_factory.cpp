@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "headers/3deng_dx8/3dengine.h"
+#include "platform/d3d8/trace/tracingdevice.h"
 #include "headers/3deng_dx8/textureman.h"
 
 namespace {
@@ -172,6 +173,8 @@ Engine* EngineFactory::CreateEngine(HWND window, UINT adapter, EngineConfig& con
         engine->device = nullptr;
         throw EngineInitException("Could not create Direct3D device");
     }
+    // Behind a pass-through layer that can record chosen frames as device call traces.
+    engine->device = d3d8::trace::WrapDeviceForTracing(engine->device);
 
     engine->window = window;
     engine->device->GetRenderTarget(&engine->savedRenderTarget);

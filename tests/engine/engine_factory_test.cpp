@@ -6,6 +6,7 @@
 
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/textureman.h"
+#include "platform/d3d8/trace/tracingdevice.h"
 #include "recorded_engine.h"
 
 namespace {
@@ -321,7 +322,8 @@ TEST(CreateEngine, CompletesTheEngine) {
     RecordedEngine r;
     ASSERT_NE(r.engine, nullptr);
     const Engine& e = *r.engine;
-    EXPECT_EQ(e.device, r.device);
+    // The engine holds the created device behind its trace-recording layer.
+    EXPECT_EQ(d3d8::trace::UnderlyingModel(e.device), r.device);
     IDirect3DSurface8* surface = nullptr;
     r.device->GetRenderTarget(&surface);
     EXPECT_EQ(e.savedRenderTarget, surface);

@@ -3,6 +3,8 @@
 // through the default projection, and the presented pixels read back.
 #include <gtest/gtest.h>
 
+#include "platform/d3d8/trace/tracingdevice.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -60,7 +62,7 @@ TEST(EngineOnGL, FromConfigurationToPixels) {
     ASSERT_EQ(engine->device->EndScene(), D3D_OK);
     ASSERT_EQ(engine->Present(), D3D_OK);
 
-    auto* model = dynamic_cast<d3d8::ModelDevice*>(engine->device);
+    auto* model = d3d8::trace::UnderlyingModel(engine->device);
     ASSERT_NE(model, nullptr);
     d3d8::ArgbImage image;
     ASSERT_EQ(model->ReadPresented(&image), D3D_OK);

@@ -284,4 +284,9 @@ HRESULT StartTraceRecording(IDirect3DDevice8* device, const std::filesystem::pat
     return tracing->StartRecording(folder, firstFrame, frameCount);
 }
 
+ModelDevice* UnderlyingModel(IDirect3DDevice8* device) {
+    if (auto* tracing = dynamic_cast<TracingDevice*>(device)) return &tracing->Inner();
+    return dynamic_cast<ModelDevice*>(device);
+}
+
 }  // namespace d3d8::trace

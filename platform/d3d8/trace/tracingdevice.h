@@ -115,6 +115,9 @@ private:
 // reference, and returns what the caller should use from now on; other devices come back as
 // they are.
 IDirect3DDevice8* WrapDeviceForTracing(IDirect3DDevice8* device);
+// The device model behind `device`, whether or not it sits behind a TracingDevice; null for any
+// other device. For read-back of what the device presented.
+ModelDevice* UnderlyingModel(IDirect3DDevice8* device);
 // StartRecording on a device WrapDeviceForTracing returned; D3DERR_INVALIDCALL for any other.
 HRESULT StartTraceRecording(IDirect3DDevice8* device, const std::filesystem::path& folder, UINT firstFrame,
                             UINT frameCount);
