@@ -39,6 +39,9 @@ TEST(EngineOnGL, FromConfigurationToPixels) {
     std::unique_ptr<Engine> engine(TheEngineFactory().CreateEngine(nullptr, D3DADAPTER_DEFAULT, config));
     ASSERT_NE(engine, nullptr) << TheEngineFactory().NoEngineReason();
     EXPECT_EQ(engine->depthStencilFormat, D3DFMT_D24S8);
+    // The engine's device can record its frames as traces: this first frame goes to a folder.
+    const std::string traces = ::testing::TempDir() + "/engine_gl_traces";
+    ASSERT_EQ(d3d8::trace::StartTraceRecording(engine->device, traces, 0, 1), D3D_OK);
 
     // A 2 x 2 square 3 units ahead: under the default projection it spans the screen's middle.
     Vertex quad[4]{};
@@ -61,6 +64,7 @@ TEST(EngineOnGL, FromConfigurationToPixels) {
     EXPECT_TRUE(engine->DrawIndexedTriangles(quad, indices, 4, 6));
     ASSERT_EQ(engine->device->EndScene(), D3D_OK);
     ASSERT_EQ(engine->Present(), D3D_OK);
+    EXPECT_TRUE(std::filesystem::exists(traces + "/frame000000.trace"));
 
     auto* model = d3d8::trace::UnderlyingModel(engine->device);
     ASSERT_NE(model, nullptr);
