@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr DWORD VertexFormat = 0x1458;
-constexpr UINT VertexStride = sizeof(Vertex);
 constexpr float OneThird = 0.33333334f;  // bits 0x3EAAAAAB
 
 bool ValidTriangle(const Triangle& t, std::uint32_t vertexCount) {
@@ -96,7 +94,8 @@ void MeshGeometry::ComputeNormals() {
     for (std::uint32_t i = 0; i < n; ++i) {
         Vector3 sum;
         const std::uint32_t* list = adj.Begin(i);
-        for (std::uint32_t k = 0, count = adj.Count(i); k < count; ++k) sum = sum + master.triangles[list[k]].normal;
+        const std::uint32_t count = adj.Count(i);
+        for (std::uint32_t k = 0; k < count; ++k) sum = sum + master.triangles[list[k]].normal;
         // A vertex that no triangle uses keeps a zero normal rather than 0 / 0.
         if (count == 0) {
             v[i].normal = Vector3();
@@ -180,11 +179,9 @@ bool MeshGeometry::UploadVertices(Copy& c) {
         return false;
     }
     BYTE* data = nullptr;
-    D3DVERTEXBUFFER_DESC desc{};
-    c.vertexBuffer->GetDesc(&desc);
-    if (c.vertexBuffer->Lock(0, 0, &data, 0) != D3D_OK) return false;
+    if (!Engine::LockVertexBuffer(c.vertexBuffer, &data)) return false;
     if (c.vertexCount) std::memcpy(data, c.vertices.data(), std::size_t(c.vertexCount) * VertexStride);
-    c.vertexBuffer->Unlock();
+    Engine::UnlockBuffer(c.vertexBuffer);
     return true;
 }
 
@@ -201,16 +198,14 @@ bool MeshGeometry::UploadIndices(Copy& c) {
         return false;
     }
     BYTE* data = nullptr;
-    D3DINDEXBUFFER_DESC desc{};
-    c.indexBuffer->GetDesc(&desc);
-    if (c.indexBuffer->Lock(0, 0, &data, 0) != D3D_OK) return false;
+    if (!Engine::LockIndexBuffer(c.indexBuffer, &data)) return false;
     auto* out = reinterpret_cast<std::uint16_t*>(data);
     for (const Triangle& t : c.triangles) {
         *out++ = t.a;
         *out++ = t.b;
         *out++ = t.c;
     }
-    c.indexBuffer->Unlock();
+    Engine::UnlockBuffer(c.indexBuffer);
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "headers/3deng_dx8/mathtypes.h"
-#include "headers/3deng_dx8/vertex_seam.h"
+#include "headers/3deng_dx8/3dengine.h"
 
 struct Triangle {
     std::uint16_t a = 0, b = 0, c = 0;

@@ -92,7 +92,12 @@ void Mesh::ApplyState() {
     engine->SetShadeMode(shadeMode);
 }
 
-void Mesh::DrawGeometry() { engine->DrawIndexedBuffers(geometry->GetVertexBuffer(0), geometry->GetIndexBuffer(0)); }
+void Mesh::DrawGeometry() { DrawBuffers(geometry->GetVertexBuffer(0), geometry->GetIndexBuffer(0)); }
+
+// A geometry without triangles (or without vertices) has no device buffer to draw from.
+void Mesh::DrawBuffers(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib) {
+    if (vb && ib) engine->DrawIndexedBuffers(vb, ib);
+}
 
 void Mesh::Render() {
     ApplyState();
@@ -122,7 +127,7 @@ void Mesh::RenderUntextured(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* i
     engine->DisableTextureStage(1);
     engine->SetAlphaBlending(true);
     engine->SetBlendFunc(sourceBlend, destBlend);
-    engine->DrawIndexedBuffers(vb, ib);
+    DrawBuffers(vb, ib);
 }
 
 void Mesh::RenderTextured(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib, const Material& m) {
@@ -154,7 +159,7 @@ void Mesh::RenderTextured(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib,
     if (s > 0) {
         engine->SetAlphaBlending(true);
         engine->SetBlendFunc(sourceBlend, destBlend);
-        engine->DrawIndexedBuffers(vb, ib);
+        DrawBuffers(vb, ib);
         engine->SetAlphaBlending(false);
         engine->SetTextureMatrix(Matrix4(), 0);
         engine->SetTextureMatrix(Matrix4(), 1);
@@ -173,7 +178,7 @@ void Mesh::RenderTextured(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib,
     }
     engine->SetTexture(t, nullptr);
     engine->DisableTextureStage(t);
-    if (t > 0) engine->DrawIndexedBuffers(vb, ib);
+    if (t > 0) DrawBuffers(vb, ib);
 }
 
 void Mesh::ReleaseShadowVolumes() {

@@ -92,6 +92,7 @@ private:
     void RenderUntextured(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib, float opacity);
     void RenderTextured(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib, const Material& m);
     void ReleaseShadowVolumes();
+    void DrawBuffers(IDirect3DVertexBuffer8* vb, IDirect3DIndexBuffer8* ib);
 
     Engine* engine;
     DWORD shadeMode = D3DSHADE_GOURAUD;
