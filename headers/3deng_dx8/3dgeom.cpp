@@ -30,9 +30,10 @@ VertexTriangleLists BuildVertexTriangleLists(const Triangle* triangles, std::uin
     auto forEachIncidence = [&](auto&& f) {
         for (std::uint32_t j = 0; j < triangleCount; ++j) {
             const Triangle& t = triangles[j];
-            if (t.a < vertexCount) f(t.a, j);
-            if (t.b < vertexCount && t.b != t.a) f(t.b, j);
-            if (t.c < vertexCount && t.c != t.a && t.c != t.b) f(t.c, j);
+            if (!ValidTriangle(t, vertexCount)) continue;
+            f(t.a, j);
+            if (t.b != t.a) f(t.b, j);
+            if (t.c != t.a && t.c != t.b) f(t.c, j);
         }
     };
     forEachIncidence([&](std::uint32_t v, std::uint32_t) { ++lists.offsets[v + 1]; });

@@ -27,8 +27,8 @@ struct ShadowLight {
 };
 
 // For each vertex, the ascending indices of the triangles that use it (a triangle naming a vertex
-// twice is listed once), as one flat list with per-vertex offsets. Indices at or above the vertex
-// count are not listed.
+// twice is listed once), as one flat list with per-vertex offsets. A triangle with an index at or
+// above the vertex count is not listed anywhere.
 struct VertexTriangleLists {
     std::vector<std::uint32_t> offsets;    // vertexCount + 1 entries
     std::vector<std::uint32_t> triangles;  // triangles of vertex i: [offsets[i], offsets[i + 1])
