@@ -44,6 +44,8 @@ void ChunkFile::Close() {
     ends.clear();
 }
 
+void ChunkFile::Enter(const ChunkHeader& header) { ends.push_back(std::min(header.End(), Limit())); }
+
 void ChunkFile::LeaveFinished() {
     while (!ends.empty() && ends.back() <= offset) ends.pop_back();
 }
@@ -116,9 +118,9 @@ ChunkHeader ReadChunkHeader(ChunkFile& file) {
     header.start = file.Offset();
     header.id = ReadWord(file);
     header.length = ReadDword(file);
-    // A length that would move the reader backwards or past its enclosing chunk cannot be
-    // followed; the data ends here as if the file did.
-    if (header.length < 6 || header.length - 6 > file.Remaining()) Loader().endOfFile = true;
+    // A length shorter than the header would move the reader backwards or not at all: the data
+    // ends here as if the file did.
+    if (header.length < 6) Loader().endOfFile = true;
     return header;
 }
 

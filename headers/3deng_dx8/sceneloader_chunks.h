@@ -82,6 +82,7 @@ LoaderState& Loader();
 // An open file as the reading primitives see it: its bytes, the read offset, and the ends of the
 // chunks being read. No read or skip goes past the innermost open chunk or the file: what would
 // is cut short there and sets the state's endOfFile, exactly like a read at the end of the file.
+// A chunk whose length reaches past its parent or the file is thus read as if cut off there.
 class ChunkFile {
 public:
     bool Open(const std::string& fileName);
@@ -92,8 +93,8 @@ public:
     std::size_t Remaining() const { return Limit() - offset; }
 
     // The chunk whose header was just read becomes the bound of later reads until they reach
-    // its end.
-    void Enter(const ChunkHeader& header) { ends.push_back(header.End()); }
+    // its end (or its parent's, if that comes first).
+    void Enter(const ChunkHeader& header);
     // Forgets the chunks whose end the offset has reached.
     void LeaveFinished();
 
@@ -117,8 +118,8 @@ float ReadFloat(ChunkFile& file);
 // With swap the second float read becomes z and the third y.
 Vector3 ReadVector(ChunkFile& file, bool swap);
 std::string ReadString(ChunkFile& file);
-// A header shorter than 6 bytes or reaching past its enclosing chunk or the file ends the reading
-// (endOfFile), as a truncated file would.
+// A length below 6 (the header's own size) ends the reading (endOfFile), as a truncated file
+// would.
 ChunkHeader ReadChunkHeader(ChunkFile& file);
 void SkipChunk(ChunkFile& file, const ChunkHeader& header);
 void SkipBytes(ChunkFile& file, std::uint32_t n);
