@@ -1,0 +1,98 @@
+// The D3DCAPS8 record of the stand-in's devices: fixed-function transform and lighting with
+// 8 lights, 8 texture stages, point sprites up to the backend's largest point size.
+#include "platform/d3d8/caps.h"
+
+namespace d3d8 {
+namespace {
+
+// Capability bits, with the platform's values.
+constexpr DWORD D3DCAPS2_FULLSCREENGAMMA = 0x00020000;
+constexpr DWORD D3DDEVCAPS_EXECUTESYSTEMMEMORY = 0x00000010;
+constexpr DWORD D3DDEVCAPS_TLVERTEXSYSTEMMEMORY = 0x00000040;
+constexpr DWORD D3DDEVCAPS_TEXTUREVIDEOMEMORY = 0x00000200;
+constexpr DWORD D3DDEVCAPS_DRAWPRIMTLVERTEX = 0x00000400;
+constexpr DWORD D3DDEVCAPS_CANRENDERAFTERFLIP = 0x00000800;
+constexpr DWORD D3DDEVCAPS_DRAWPRIMITIVES2EX = 0x00008000;
+constexpr DWORD D3DPMISCCAPS_MASKZ = 0x00000002;
+constexpr DWORD D3DPMISCCAPS_CULLNONE = 0x00000010;
+constexpr DWORD D3DPMISCCAPS_CULLCW = 0x00000020;
+constexpr DWORD D3DPMISCCAPS_CULLCCW = 0x00000040;
+constexpr DWORD D3DPMISCCAPS_COLORWRITEENABLE = 0x00000080;
+constexpr DWORD D3DPMISCCAPS_BLENDOP = 0x00000800;
+constexpr DWORD D3DPRASTERCAPS_DITHER = 0x00000001;
+constexpr DWORD D3DPRASTERCAPS_ZTEST = 0x00000010;
+constexpr DWORD D3DPRASTERCAPS_FOGVERTEX = 0x00000080;
+constexpr DWORD D3DPRASTERCAPS_MIPMAPLODBIAS = 0x00002000;
+constexpr DWORD D3DPRASTERCAPS_ZBIAS = 0x00004000;
+constexpr DWORD D3DPCMPCAPS_ALL = 0x000000FF;
+constexpr DWORD D3DPBLENDCAPS_ALL = 0x00001FFF;
+constexpr DWORD D3DPSHADECAPS_GOURAUD = 0x00000008 | 0x00000200 | 0x00004000 | 0x00080000;
+constexpr DWORD D3DPTEXTURECAPS_PERSPECTIVE = 0x00000001;
+constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x00000004;
+constexpr DWORD D3DPTEXTURECAPS_PROJECTED = 0x00000400;
+constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x00004000;
+constexpr DWORD D3DPTFILTERCAPS_MIN_MAG_MIP_POINT_LINEAR = 0x00000100 | 0x00000200 | 0x00010000 | 0x00020000 |
+                                                           0x01000000 | 0x02000000;
+constexpr DWORD D3DPTADDRESSCAPS_WRAP_MIRROR_CLAMP = 0x00000001 | 0x00000002 | 0x00000004;
+constexpr DWORD D3DLINECAPS_ALL = 0x00000001 | 0x00000002 | 0x00000004 | 0x00000008 | 0x00000010;
+constexpr DWORD D3DSTENCILCAPS_ALL = 0x000000FF;
+constexpr DWORD D3DFVFCAPS_TEXCOORDCOUNTMASK_8 = 8;
+constexpr DWORD D3DFVFCAPS_PSIZE = 0x00100000;
+constexpr DWORD D3DTEXOPCAPS_ALL = 0x03FFFFFF;
+constexpr DWORD D3DVTXPCAPS_TEXGEN = 0x00000001;
+constexpr DWORD D3DVTXPCAPS_MATERIALSOURCE7 = 0x00000002;
+constexpr DWORD D3DVTXPCAPS_DIRECTIONALLIGHTS = 0x00000008;
+constexpr DWORD D3DVTXPCAPS_POSITIONALLIGHTS = 0x00000010;
+constexpr DWORD D3DVTXPCAPS_LOCALVIEWER = 0x00000020;
+
+}  // namespace
+
+D3DCAPS8 MakeDeviceCaps(UINT adapter, D3DDEVTYPE type, const DeviceLimits& limits) {
+    D3DCAPS8 caps{};
+    caps.DeviceType = type;
+    caps.AdapterOrdinal = adapter;
+    caps.Caps2 = D3DCAPS2_FULLSCREENGAMMA;
+    caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    caps.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
+                   D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP |
+                   D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_HWRASTERIZATION;
+    caps.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
+                             D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP;
+    caps.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX |
+                      D3DPRASTERCAPS_MIPMAPLODBIAS | D3DPRASTERCAPS_ZBIAS;
+    caps.ZCmpCaps = caps.AlphaCmpCaps = D3DPCMPCAPS_ALL;
+    caps.SrcBlendCaps = caps.DestBlendCaps = D3DPBLENDCAPS_ALL;
+    caps.ShadeCaps = D3DPSHADECAPS_GOURAUD;
+    caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
+                       D3DPTEXTURECAPS_MIPMAP;
+    caps.TextureFilterCaps = D3DPTFILTERCAPS_MIN_MAG_MIP_POINT_LINEAR;
+    caps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP_MIRROR_CLAMP;
+    caps.LineCaps = D3DLINECAPS_ALL;
+    caps.MaxTextureWidth = caps.MaxTextureHeight = limits.maxTextureSize;
+    caps.MaxTextureRepeat = 8192;
+    caps.MaxTextureAspectRatio = limits.maxTextureSize;
+    caps.MaxAnisotropy = 1;
+    caps.MaxVertexW = 1e10f;
+    caps.GuardBandLeft = caps.GuardBandTop = -32768.0f;
+    caps.GuardBandRight = caps.GuardBandBottom = 32767.0f;
+    caps.StencilCaps = D3DSTENCILCAPS_ALL;
+    caps.FVFCaps = D3DFVFCAPS_TEXCOORDCOUNTMASK_8 | D3DFVFCAPS_PSIZE;
+    caps.TextureOpCaps = D3DTEXOPCAPS_ALL;
+    caps.MaxTextureBlendStages = D3D8_MAX_TEXTURE_STAGES;
+    caps.MaxSimultaneousTextures = D3D8_MAX_TEXTURE_STAGES;
+    caps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
+                                D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
+    caps.MaxActiveLights = D3D8_MAX_LIGHTS;
+    caps.MaxUserClipPlanes = 0;
+    caps.MaxVertexBlendMatrices = 4;
+    caps.MaxVertexBlendMatrixIndex = 255;
+    caps.MaxPointSize = limits.maxPointSize;
+    caps.MaxPrimitiveCount = 0x00FFFFFF;
+    caps.MaxVertexIndex = 0x00FFFFFF;
+    // Fixed-function draws read stream 0 only.
+    caps.MaxStreams = 1;
+    caps.MaxStreamStride = 255;
+    return caps;
+}
+
+}  // namespace d3d8

@@ -1,0 +1,118 @@
+// The hook interface between the device model and a backend (GL, recorder).
+//
+// The model (ModelDevice) implements every IDirect3DDevice8 call: it keeps all state, validates
+// arguments, owns the resources and their CPU bytes. A backend only turns the model's decisions
+// into pictures. The model calls it:
+//
+//   Initialise(device)        once, after the device's own surfaces exist; a failure fails the
+//                              device's creation.
+//   Draw(state, draw)          at each draw that passed validation: the complete state and the
+//                              resolved vertex / index bytes (never out of range).
+//   Clear(state, clear)        at each valid Clear, with the rectangles already clipped to the
+//                              viewport (and to the target).
+//   Present(state)             at Present.
+//   RenderTargetChanged(state) after SetRenderTarget changed the colour or depth target.
+//   SurfaceChanged(surface)    after the CPU copy of a texture level changed (unlock after a
+//                              writing lock, UpdateTexture); surface->Version() was bumped.
+//   BufferChanged(id, version) after a writing Unlock of a vertex or index buffer.
+//   ResourceDestroyed(id)      when a resource's last reference and binding go.
+//   LockSurface / UnlockSurface  for surfaces whose contents live in the backend (back buffers,
+//                              depth-stencil, render-target texture levels).
+//   ReadSurface(surface, image)  read-back of such a surface as ARGB8 rows.
+//   ReadPresented(image)       read-back of the most recently presented image.
+//
+// Resources carry a process-unique id (ModelSurface::SurfaceId, ModelTexture::Id, buffer Id) and
+// content versions, so GPU copies can be cached by (id, version); each resource also has a
+// `backendData` slot for the backend's own object, destroyed with the resource.
+#pragma once
+
+#include <vector>
+
+#include "platform/d3d8/devicestate.h"
+#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/resources.h"
+
+namespace d3d8 {
+
+class ModelDevice;
+
+// Bytes of one vertex or index stream of a draw.
+struct StreamBytes {
+    // The buffer the bytes come from (id and content version), or 0 / 0 for user-pointer data.
+    std::uint64_t resourceId = 0;
+    std::uint64_t version = 0;
+    // Start of the readable bytes: the whole buffer, or for user-pointer data the application's
+    // pointer (vertex 0 / index 0 of the call).
+    const BYTE* data = nullptr;
+    // Number of readable bytes from data.
+    std::size_t size = 0;
+};
+
+// A validated draw. Non-indexed: vertices firstVertex .. firstVertex + vertexCount - 1 of the
+// vertex stream. Indexed: indices firstIndex .. firstIndex + indexCount - 1 of the index stream;
+// an index value i addresses vertex baseVertex + i, and every index lies in
+// [minIndex, minIndex + numVertices), all within the vertex stream.
+struct DrawDescription {
+    D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+    UINT primitiveCount = 0;
+    FvfLayout layout;  // decoded current FVF; layout.fvf is the code
+    UINT stride = 0;   // vertex stride of the stream (>= layout.stride)
+    bool userPointer = false;  // DrawPrimitiveUP / DrawIndexedPrimitiveUP
+    StreamBytes vertices;
+
+    // Non-indexed draws.
+    UINT firstVertex = 0;
+    UINT vertexCount = 0;
+
+    // Indexed draws (indexed == true).
+    bool indexed = false;
+    StreamBytes indices;
+    D3DFORMAT indexFormat = D3DFMT_INDEX16;
+    UINT firstIndex = 0;
+    UINT indexCount = 0;
+    UINT baseVertex = 0;
+    UINT minIndex = 0;
+    UINT numVertices = 0;
+};
+
+// A validated Clear. The rectangles are in target pixels (x1, y1 inclusive; x2, y2 exclusive),
+// clipped to the viewport and the target; empty ones dropped. `depth`/`stencil` only when the
+// flags ask for them (a depth-stencil surface is then set).
+struct ClearDescription {
+    DWORD flags = 0;
+    D3DCOLOR colour = 0;
+    float z = 1.0f;
+    DWORD stencil = 0;
+    std::vector<D3DRECT> rects;
+};
+
+// A picture read back from the device: width x height ARGB pixels, row 0 at the top.
+struct ArgbImage {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<DWORD> pixels;
+};
+
+class DeviceBackend {
+public:
+    virtual ~DeviceBackend() = default;
+
+    virtual HRESULT Initialise(ModelDevice& device) { return D3D_OK; }
+    virtual HRESULT Draw(const DeviceState& state, const DrawDescription& draw) = 0;
+    virtual HRESULT Clear(const DeviceState& state, const ClearDescription& clear) = 0;
+    virtual HRESULT Present(const DeviceState& state) = 0;
+    virtual void RenderTargetChanged(const DeviceState& state) {}
+    virtual void SurfaceChanged(ModelSurface& surface) {}
+    virtual void BufferChanged(std::uint64_t id, std::uint64_t version) {}
+    virtual void ResourceDestroyed(std::uint64_t id) {}
+
+    // Surfaces without CPU storage. The rect is already validated (null = whole surface).
+    virtual HRESULT LockSurface(ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+        return D3DERR_INVALIDCALL;
+    }
+    virtual HRESULT UnlockSurface(ModelSurface& surface) { return D3DERR_INVALIDCALL; }
+    virtual HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) { return D3DERR_INVALIDCALL; }
+    virtual HRESULT ReadPresented(ArgbImage* image) { return D3DERR_INVALIDCALL; }
+};
+
+}  // namespace d3d8

@@ -1,0 +1,387 @@
+// The device model: creation, lifetime, and the state calls (transforms, lights, material,
+// viewport, render and texture-stage states, shaders, streams).
+#include "platform/d3d8/modeldevice.h"
+
+#include "platform/d3d8/pixelformat.h"
+
+namespace d3d8 {
+namespace {
+
+bool IsLightType(D3DLIGHTTYPE type) {
+    return type == D3DLIGHT_POINT || type == D3DLIGHT_SPOT || type == D3DLIGHT_DIRECTIONAL;
+}
+
+// The matrix slot a transform-state value names, or null.
+D3DMATRIX* TransformSlot(DeviceState* state, D3DTRANSFORMSTATETYPE type) {
+    const DWORD t = type;
+    if (t == D3DTS_VIEW) return &state->view;
+    if (t == D3DTS_PROJECTION) return &state->projection;
+    if (t >= D3DTS_TEXTURE0 && t <= D3DTS_TEXTURE7) return &state->textureMatrices[t - D3DTS_TEXTURE0];
+    if (t >= 256 && t < 256 + kWorldMatrixCount) return &state->world[t - 256];
+    return nullptr;
+}
+
+HRESULT CheckBackBufferFormat(D3DPRESENT_PARAMETERS* p, const DeviceCreation& creation) {
+    if (p->BackBufferFormat == D3DFMT_UNKNOWN && p->Windowed) p->BackBufferFormat = creation.displayMode.Format;
+    return IsRenderTargetFormat(p->BackBufferFormat) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+}  // namespace
+
+HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* p, const DeviceCreation& creation) {
+    if (p == nullptr) return D3DERR_INVALIDCALL;
+    if (p->BackBufferCount == 0) p->BackBufferCount = 1;
+    if (p->BackBufferCount > kMaxBackBuffers) {
+        // Direct3D proposes the count it can give by writing it back, and fails the call.
+        p->BackBufferCount = kMaxBackBuffers;
+        return D3DERR_INVALIDCALL;
+    }
+    if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
+    if (p->BackBufferWidth > creation.limits.maxTextureSize || p->BackBufferHeight > creation.limits.maxTextureSize)
+        return D3DERR_INVALIDCALL;
+    if (FAILED(CheckBackBufferFormat(p, creation))) return D3DERR_INVALIDCALL;
+    if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
+    if (p->MultiSampleType != D3DMULTISAMPLE_NONE) {
+        // Multisampling needs DISCARD and a sample count the implementation offers.
+        if (p->SwapEffect != D3DSWAPEFFECT_DISCARD || p->MultiSampleType < 2 || p->MultiSampleType > 16 ||
+            p->MultiSampleType > creation.limits.maxSamples)
+            return D3DERR_INVALIDCALL;
+    }
+    if (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT CreateModelDevice(const DeviceCreation& creation, D3DPRESENT_PARAMETERS* parameters,
+                          std::unique_ptr<DeviceBackend> backend, IDirect3DDevice8** device) {
+    if (device == nullptr) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (backend == nullptr) return D3DERR_INVALIDCALL;
+    const HRESULT checked = CheckPresentParameters(parameters, creation);
+    if (FAILED(checked)) return checked;
+    auto* made = new ModelDevice(creation, *parameters, std::move(backend));
+    const HRESULT initialised = made->Backend().Initialise(*made);
+    if (FAILED(initialised)) {
+        made->Release();
+        return initialised;
+    }
+    *device = made;
+    return D3D_OK;
+}
+
+ModelDevice::ModelDevice(const DeviceCreation& creation, const D3DPRESENT_PARAMETERS& parameters,
+                         std::unique_ptr<DeviceBackend> backend)
+    : creation_(creation),
+      parameters_(parameters),
+      caps_(MakeDeviceCaps(creation.creation.AdapterOrdinal, creation.creation.DeviceType, creation.limits)),
+      backend_(std::move(backend)) {
+    if (creation_.owner) creation_.owner->AddRef();
+    const UINT w = parameters_.BackBufferWidth, h = parameters_.BackBufferHeight;
+    for (UINT i = 0; i < parameters_.BackBufferCount; ++i)
+        backBuffers_.push_back(new ModelSurface(this, SurfaceKind::BackBuffer, w, h, parameters_.BackBufferFormat,
+                                                D3DUSAGE_RENDERTARGET, parameters_.MultiSampleType));
+    if (parameters_.EnableAutoDepthStencil)
+        autoDepthStencil_ = new ModelSurface(this, SurfaceKind::DepthStencil, w, h, parameters_.AutoDepthStencilFormat,
+                                             D3DUSAGE_DEPTHSTENCIL, parameters_.MultiSampleType);
+    SetDefaultState(&state_, w, h, parameters_.EnableAutoDepthStencil != 0, creation_.limits.maxPointSize);
+    state_.renderTarget = backBuffers_[0];
+    state_.renderTarget->PinSurface();
+    state_.depthStencil = autoDepthStencil_;
+    if (state_.depthStencil) state_.depthStencil->PinSurface();
+}
+
+ModelDevice::~ModelDevice() {
+    ReleaseBindings();
+    for (ModelSurface* surface : backBuffers_) surface->UnpinSurface();
+    if (autoDepthStencil_) autoDepthStencil_->UnpinSurface();
+    backend_.reset();
+    if (creation_.owner) creation_.owner->Release();
+}
+
+void ModelDevice::ReleaseBindings() {
+    for (ModelTexture*& texture : state_.textures) {
+        if (texture) texture->Unpin();
+        texture = nullptr;
+    }
+    if (state_.streamSource) state_.streamSource->Unpin();
+    if (state_.indices) state_.indices->Unpin();
+    if (state_.renderTarget) state_.renderTarget->UnpinSurface();
+    if (state_.depthStencil) state_.depthStencil->UnpinSurface();
+    state_.streamSource = nullptr;
+    state_.indices = nullptr;
+    state_.renderTarget = nullptr;
+    state_.depthStencil = nullptr;
+}
+
+void ModelDevice::OnResourceDestroyed(std::uint64_t id) {
+    if (backend_) backend_->ResourceDestroyed(id);
+}
+
+ULONG ModelDevice::AddRef() { return ++refs_; }
+
+ULONG ModelDevice::Release() {
+    if (refs_ == 0) return 0;
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT ModelDevice::GetDirect3D(IDirect3D8** direct3d) {
+    if (direct3d == nullptr || creation_.owner == nullptr) return D3DERR_INVALIDCALL;
+    creation_.owner->AddRef();
+    *direct3d = creation_.owner;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetDeviceCaps(D3DCAPS8* caps) {
+    if (caps == nullptr) return D3DERR_INVALIDCALL;
+    *caps = caps_;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
+    if (mode == nullptr) return D3DERR_INVALIDCALL;
+    *mode = creation_.displayMode;
+    if (!parameters_.Windowed) {
+        *mode = {parameters_.BackBufferWidth, parameters_.BackBufferHeight,
+                 parameters_.FullScreen_RefreshRateInHz ? parameters_.FullScreen_RefreshRateInHz
+                                                        : creation_.displayMode.RefreshRate,
+                 parameters_.BackBufferFormat};
+    }
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
+    if (parameters == nullptr) return D3DERR_INVALIDCALL;
+    *parameters = creation_.creation;
+    return D3D_OK;
+}
+
+ModelSurface* ModelDevice::BackBuffer(UINT index) const {
+    return index < backBuffers_.size() ? backBuffers_[index] : nullptr;
+}
+
+HRESULT ModelDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) {
+    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (index >= backBuffers_.size() || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
+    backBuffers_[index]->AddRef();
+    *surface = backBuffers_[index];
+    return D3D_OK;
+}
+
+// ---- Transforms, viewport, material, lights ----------------------------------------------------
+
+HRESULT ModelDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    D3DMATRIX* slot = TransformSlot(&state_, state);
+    if (slot == nullptr || matrix == nullptr) return D3DERR_INVALIDCALL;
+    *slot = *matrix;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+    D3DMATRIX* slot = TransformSlot(&state_, state);
+    if (slot == nullptr || matrix == nullptr) return D3DERR_INVALIDCALL;
+    *matrix = *slot;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetViewport(const D3DVIEWPORT8* viewport) {
+    if (viewport == nullptr) return D3DERR_INVALIDCALL;
+    const ModelSurface* target = state_.renderTarget;
+    const std::uint64_t right = std::uint64_t{viewport->X} + viewport->Width;
+    const std::uint64_t bottom = std::uint64_t{viewport->Y} + viewport->Height;
+    // The viewport must lie inside the render target.
+    if (viewport->Width == 0 || viewport->Height == 0 || right > target->Width() || bottom > target->Height())
+        return D3DERR_INVALIDCALL;
+    state_.viewport = *viewport;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetViewport(D3DVIEWPORT8* viewport) {
+    if (viewport == nullptr) return D3DERR_INVALIDCALL;
+    *viewport = state_.viewport;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetMaterial(const D3DMATERIAL8* material) {
+    if (material == nullptr) return D3DERR_INVALIDCALL;
+    state_.material = *material;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetMaterial(D3DMATERIAL8* material) {
+    if (material == nullptr) return D3DERR_INVALIDCALL;
+    *material = state_.material;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
+    if (light == nullptr || index > kMaxLightIndex || !IsLightType(light->Type)) return D3DERR_INVALIDCALL;
+    if (index >= state_.lights.size()) state_.lights.resize(index + 1);
+    state_.lights[index].light = *light;
+    state_.lights[index].set = true;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetLight(DWORD index, D3DLIGHT8* light) {
+    if (light == nullptr || index >= state_.lights.size()) return D3DERR_INVALIDCALL;
+    const LightSlot& slot = state_.lights[index];
+    if (!slot.set && !slot.enabled) return D3DERR_INVALIDCALL;
+    *light = slot.light;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::LightEnable(DWORD index, BOOL enable) {
+    if (index > kMaxLightIndex) return D3DERR_INVALIDCALL;
+    if (index >= state_.lights.size()) state_.lights.resize(index + 1);
+    LightSlot& slot = state_.lights[index];
+    // A light enabled without SetLight takes the default light.
+    if (!slot.set && !slot.enabled && enable) slot.light = DefaultLight();
+    slot.enabled = enable != FALSE;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetLightEnable(DWORD index, BOOL* enable) {
+    if (enable == nullptr || index >= state_.lights.size()) return D3DERR_INVALIDCALL;
+    const LightSlot& slot = state_.lights[index];
+    if (!slot.set && !slot.enabled) return D3DERR_INVALIDCALL;
+    *enable = slot.enabled ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+// ---- Render and texture-stage states -----------------------------------------------------------
+
+HRESULT ModelDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (state >= D3D8_RENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
+    state_.renderStates[state] = value;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+    if (value == nullptr || state >= D3D8_RENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
+    *value = state_.renderStates[state];
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    if (stage >= D3D8_MAX_TEXTURE_STAGES || type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT)
+        return D3DERR_INVALIDCALL;
+    state_.stageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+    if (value == nullptr || stage >= D3D8_MAX_TEXTURE_STAGES || type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT)
+        return D3DERR_INVALIDCALL;
+    *value = state_.stageStates[stage][type];
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
+    if (stage >= D3D8_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    ModelTexture* own = nullptr;
+    if (texture != nullptr) {
+        own = OwnTexture(texture);
+        if (own == nullptr) return D3DERR_INVALIDCALL;
+        own->Pin();
+    }
+    if (state_.textures[stage]) state_.textures[stage]->Unpin();
+    state_.textures[stage] = own;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
+    if (texture == nullptr || stage >= D3D8_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    *texture = state_.textures[stage];
+    if (*texture) (*texture)->AddRef();
+    return D3D_OK;
+}
+
+// ---- Shaders and streams -----------------------------------------------------------------------
+
+HRESULT ModelDevice::SetVertexShader(DWORD handle) {
+    // Bit 0 set marks a programmable shader handle; this device offers none.
+    if ((handle & D3DFVF_RESERVED0) != 0) return D3DERR_INVALIDCALL;
+    state_.vertexShader = handle;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetVertexShader(DWORD* handle) {
+    if (handle == nullptr) return D3DERR_INVALIDCALL;
+    *handle = state_.vertexShader;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::DeleteVertexShader(DWORD handle) {
+    // No shader can have been created, so there is nothing a handle could name.
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT ModelDevice::SetPixelShader(DWORD handle) {
+    if (handle != 0) return D3DERR_INVALIDCALL;
+    state_.pixelShader = 0;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetPixelShader(DWORD* handle) {
+    if (handle == nullptr) return D3DERR_INVALIDCALL;
+    *handle = state_.pixelShader;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
+    if (stream != 0) return D3DERR_INVALIDCALL;
+    ModelVertexBuffer* own = nullptr;
+    if (buffer != nullptr) {
+        own = dynamic_cast<ModelVertexBuffer*>(buffer);
+        if (own == nullptr || own->Device() != this) return D3DERR_INVALIDCALL;
+        own->Pin();
+    }
+    if (state_.streamSource) state_.streamSource->Unpin();
+    state_.streamSource = own;
+    state_.streamStride = stride;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) {
+    if (buffer == nullptr || stride == nullptr || stream != 0) return D3DERR_INVALIDCALL;
+    *buffer = state_.streamSource;
+    if (*buffer) (*buffer)->AddRef();
+    *stride = state_.streamStride;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) {
+    ModelIndexBuffer* own = nullptr;
+    if (indices != nullptr) {
+        own = dynamic_cast<ModelIndexBuffer*>(indices);
+        if (own == nullptr || own->Device() != this) return D3DERR_INVALIDCALL;
+        own->Pin();
+    }
+    if (state_.indices) state_.indices->Unpin();
+    state_.indices = own;
+    state_.baseVertexIndex = baseVertexIndex;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) {
+    if (indices == nullptr || baseVertexIndex == nullptr) return D3DERR_INVALIDCALL;
+    *indices = state_.indices;
+    if (*indices) (*indices)->AddRef();
+    *baseVertexIndex = state_.baseVertexIndex;
+    return D3D_OK;
+}
+
+void ModelDevice::ResetUserPointerBindings(bool indices) {
+    // After a user-pointer draw Direct3D 8 leaves stream 0 (and for indexed draws the indices)
+    // unset. Changed directly, so that no call appears that the application did not make.
+    if (state_.streamSource) state_.streamSource->Unpin();
+    state_.streamSource = nullptr;
+    state_.streamStride = 0;
+    if (!indices) return;
+    if (state_.indices) state_.indices->Unpin();
+    state_.indices = nullptr;
+    state_.baseVertexIndex = 0;
+}
+
+}  // namespace d3d8

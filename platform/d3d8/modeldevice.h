@@ -1,0 +1,158 @@
+// The device model: one IDirect3DDevice8 that keeps every state with Direct3D 8's defaults,
+// validates each call as Direct3D does, owns the resources, and hands resolved draws, clears
+// and presents to a DeviceBackend (devicebackend.h). The GL device and the recorder are this
+// class with different backends; the recorder also overrides the calls to log them.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/d3d8/caps.h"
+#include "platform/d3d8/devicebackend.h"
+
+namespace d3d8 {
+
+struct DeviceCreation {
+    IDirect3D8* owner = nullptr;  // may be null (a device made without a Direct3D object)
+    D3DDEVICE_CREATION_PARAMETERS creation{0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING};
+    D3DDISPLAYMODE displayMode{640, 480, 60, D3DFMT_X8R8G8B8};  // the adapter's desktop mode
+    DeviceLimits limits;
+};
+
+// Checks presentation parameters as CreateDevice does and completes them: BackBufferCount 0
+// becomes 1, an UNKNOWN windowed back-buffer format becomes the desktop format. When more back
+// buffers are asked than a device can have (kMaxBackBuffers), writes the count it can give into
+// the parameters and fails, as Direct3D does. Width and height must be given (non-zero).
+HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* parameters, const DeviceCreation& creation);
+
+// A call made on a resource rather than on the device, as passed to NoteResourceCall.
+struct ResourceCall {
+    const char* name = "";
+    const void* object = nullptr;  // the resource (texture, surface or buffer) called
+    DWORD args[3] = {};            // Lock: offset, size, flags; LockRect: level, flags; GetSurfaceLevel: level
+    UINT argCount = 0;
+    std::optional<RECT> rect;      // LockRect's rectangle when one was given
+    HRESULT result = D3D_OK;
+};
+
+class ModelDevice : public IDirect3DDevice8 {
+public:
+    // Use CreateModelDevice; the parameters must have passed CheckPresentParameters.
+    ModelDevice(const DeviceCreation& creation, const D3DPRESENT_PARAMETERS& parameters,
+                std::unique_ptr<DeviceBackend> backend);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDirect3D(IDirect3D8** direct3d) override;
+    HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
+    HRESULT GetDisplayMode(D3DDISPLAYMODE* mode) override;
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture8** texture) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** buffer) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer8** buffer) override;
+    HRESULT UpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination) override;
+
+    HRESULT SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) override;
+    HRESULT GetRenderTarget(IDirect3DSurface8** renderTarget) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface8** depthStencil) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT8* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL8* material) override;
+    HRESULT GetMaterial(D3DMATERIAL8* material) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT8* light) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                 UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                            UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                   const void* vertexData, UINT vertexStride) override;
+
+    HRESULT SetVertexShader(DWORD handle) override;
+    HRESULT GetVertexShader(DWORD* handle) override;
+    HRESULT DeleteVertexShader(DWORD handle) override;
+    HRESULT SetPixelShader(DWORD handle) override;
+    HRESULT GetPixelShader(DWORD* handle) override;
+
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) override;
+
+    // ---- For backends, tools and tests ----
+    const DeviceState& State() const { return state_; }
+    const D3DPRESENT_PARAMETERS& PresentParameters() const { return parameters_; }
+    const D3DCAPS8& Caps() const { return caps_; }
+    const DeviceLimits& Limits() const { return creation_.limits; }
+    DeviceBackend& Backend() { return *backend_; }
+    ModelSurface* BackBuffer(UINT index) const;
+    ModelSurface* AutoDepthStencil() const { return autoDepthStencil_; }
+    // The surface's contents as ARGB: CPU-held surfaces directly, others through the backend.
+    HRESULT ReadSurface(IDirect3DSurface8* surface, ArgbImage* image);
+    HRESULT ReadPresented(ArgbImage* image);
+
+    // ---- Called by the resources ----
+    // After each Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc of a resource:
+    // a hook for a device that logs calls (the recorder); the model itself ignores it.
+    virtual void NoteResourceCall(const ResourceCall& call) {}
+    void OnSurfaceChanged(ModelSurface& surface) { backend_->SurfaceChanged(surface); }
+    void OnBufferChanged(std::uint64_t id, std::uint64_t version) { backend_->BufferChanged(id, version); }
+    void OnResourceDestroyed(std::uint64_t id);
+
+protected:
+    ~ModelDevice() override;
+
+    // Resolves a draw's vertex stream and FVF; shared by the four draw calls.
+    HRESULT BeginDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT stride, DrawDescription* draw) const;
+    HRESULT SubmitDraw(const DrawDescription& draw);
+
+private:
+    ModelSurface* OwnSurface(IDirect3DSurface8* surface) const;
+    ModelTexture* OwnTexture(IDirect3DBaseTexture8* texture) const;
+    HRESULT CheckIndexRange(const DrawDescription& draw) const;
+    void ClipClearRects(DWORD count, const D3DRECT* rects, ClearDescription* clear) const;
+    void ResetUserPointerBindings(bool indices);
+    void ReleaseBindings();
+
+    DeviceCreation creation_;
+    D3DPRESENT_PARAMETERS parameters_;
+    D3DCAPS8 caps_;
+    std::unique_ptr<DeviceBackend> backend_;
+    ULONG refs_ = 1;
+    DeviceState state_;
+    // The device's own surfaces, each pinned once by the device.
+    std::vector<ModelSurface*> backBuffers_;
+    ModelSurface* autoDepthStencil_ = nullptr;
+};
+
+// Makes a device on `backend`: checks (and completes) the parameters, builds the device's own
+// surfaces, runs the backend's Initialise. On failure nothing is left behind.
+HRESULT CreateModelDevice(const DeviceCreation& creation, D3DPRESENT_PARAMETERS* parameters,
+                          std::unique_ptr<DeviceBackend> backend, IDirect3DDevice8** device);
+
+}  // namespace d3d8

@@ -1,0 +1,199 @@
+// The device model's drawing calls: draw validation and resolution into a DrawDescription,
+// Clear, Present and the scene brackets. Nothing reaches the backend that would read outside
+// a buffer or the application's arrays.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/pixelformat.h"
+
+namespace d3d8 {
+namespace {
+
+bool IsPrimitiveType(D3DPRIMITIVETYPE type) { return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN; }
+
+UINT IndexSize(D3DFORMAT format) { return format == D3DFMT_INDEX32 ? 4 : 2; }
+
+DWORD ReadIndex(const BYTE* data, D3DFORMAT format, std::size_t i) {
+    if (format == D3DFMT_INDEX32) {
+        DWORD v;
+        std::memcpy(&v, data + i * 4, 4);
+        return v;
+    }
+    WORD v;
+    std::memcpy(&v, data + i * 2, 2);
+    return v;
+}
+
+constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+
+}  // namespace
+
+HRESULT ModelDevice::BeginDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT stride, DrawDescription* draw) const {
+    if (!IsPrimitiveType(type) || primitiveCount == 0 || primitiveCount > caps_.MaxPrimitiveCount)
+        return D3DERR_INVALIDCALL;
+    // A draw needs a fixed-function vertex format set with SetVertexShader.
+    if (state_.vertexShader == 0 || !DecodeFvf(state_.vertexShader, &draw->layout)) return D3DERR_INVALIDCALL;
+    if (stride < draw->layout.stride) return D3DERR_INVALIDCALL;
+    draw->type = type;
+    draw->primitiveCount = primitiveCount;
+    draw->stride = stride;
+    return D3D_OK;
+}
+
+// Every index of the draw must address a vertex inside [minIndex, minIndex + numVertices),
+// which must itself lie inside the vertex stream.
+HRESULT ModelDevice::CheckIndexRange(const DrawDescription& draw) const {
+    const std::uint64_t indexEnd = (std::uint64_t{draw.firstIndex} + draw.indexCount) * IndexSize(draw.indexFormat);
+    if (indexEnd > draw.indices.size) return D3DERR_INVALIDCALL;
+    const std::uint64_t vertexEnd = std::uint64_t{draw.baseVertex} + draw.minIndex + draw.numVertices;
+    if (draw.numVertices == 0 || vertexEnd * draw.stride > draw.vertices.size) return D3DERR_INVALIDCALL;
+    const std::uint64_t last = std::uint64_t{draw.minIndex} + draw.numVertices;
+    for (UINT i = 0; i < draw.indexCount; ++i) {
+        const DWORD index = ReadIndex(draw.indices.data, draw.indexFormat, std::size_t{draw.firstIndex} + i);
+        if (index < draw.minIndex || index >= last) return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::SubmitDraw(const DrawDescription& draw) { return backend_->Draw(state_, draw); }
+
+HRESULT ModelDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+    DrawDescription draw;
+    const ModelVertexBuffer* stream = state_.streamSource;
+    if (stream == nullptr) return D3DERR_INVALIDCALL;
+    HRESULT hr = BeginDraw(type, primitiveCount, state_.streamStride, &draw);
+    if (FAILED(hr)) return hr;
+    const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
+    if ((startVertex + count) * draw.stride > stream->Storage().Size()) return D3DERR_INVALIDCALL;
+    draw.vertices = {stream->Id(), stream->Storage().Version(), stream->Storage().Bytes(), stream->Storage().Size()};
+    draw.firstVertex = startVertex;
+    draw.vertexCount = static_cast<UINT>(count);
+    return SubmitDraw(draw);
+}
+
+HRESULT ModelDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                          UINT primitiveCount) {
+    DrawDescription draw;
+    const ModelVertexBuffer* stream = state_.streamSource;
+    const ModelIndexBuffer* indices = state_.indices;
+    if (stream == nullptr || indices == nullptr) return D3DERR_INVALIDCALL;
+    HRESULT hr = BeginDraw(type, primitiveCount, state_.streamStride, &draw);
+    if (FAILED(hr)) return hr;
+    draw.vertices = {stream->Id(), stream->Storage().Version(), stream->Storage().Bytes(), stream->Storage().Size()};
+    draw.indexed = true;
+    draw.indices = {indices->Id(), indices->Storage().Version(), indices->Storage().Bytes(),
+                    indices->Storage().Size()};
+    draw.indexFormat = indices->Format();
+    draw.firstIndex = startIndex;
+    const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
+    if (count > indices->Storage().Size()) return D3DERR_INVALIDCALL;
+    draw.indexCount = static_cast<UINT>(count);
+    draw.baseVertex = state_.baseVertexIndex;
+    draw.minIndex = minIndex;
+    draw.numVertices = numVertices;
+    hr = CheckIndexRange(draw);
+    if (FAILED(hr)) return hr;
+    return SubmitDraw(draw);
+}
+
+HRESULT ModelDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                     UINT vertexStride) {
+    DrawDescription draw;
+    if (vertexData == nullptr) return D3DERR_INVALIDCALL;
+    HRESULT hr = BeginDraw(type, primitiveCount, vertexStride, &draw);
+    if (FAILED(hr)) return hr;
+    const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
+    draw.userPointer = true;
+    draw.vertices.data = static_cast<const BYTE*>(vertexData);
+    draw.vertices.size = static_cast<std::size_t>(count * vertexStride);
+    draw.vertexCount = static_cast<UINT>(count);
+    hr = SubmitDraw(draw);
+    ResetUserPointerBindings(false);
+    return hr;
+}
+
+HRESULT ModelDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,
+                                            UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                            const void* vertexData, UINT vertexStride) {
+    DrawDescription draw;
+    if (vertexData == nullptr || indexData == nullptr) return D3DERR_INVALIDCALL;
+    if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+    HRESULT hr = BeginDraw(type, primitiveCount, vertexStride, &draw);
+    if (FAILED(hr)) return hr;
+    const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
+    draw.userPointer = true;
+    // The application's arrays are exactly as long as the call says.
+    draw.vertices.data = static_cast<const BYTE*>(vertexData);
+    draw.vertices.size = static_cast<std::size_t>((std::uint64_t{minVertexIndex} + numVertexIndices) * vertexStride);
+    draw.indexed = true;
+    draw.indices.data = static_cast<const BYTE*>(indexData);
+    draw.indices.size = static_cast<std::size_t>(count * IndexSize(indexFormat));
+    draw.indexFormat = indexFormat;
+    draw.indexCount = static_cast<UINT>(count);
+    draw.minIndex = minVertexIndex;
+    draw.numVertices = numVertexIndices;
+    hr = CheckIndexRange(draw);
+    if (FAILED(hr)) return hr;
+    hr = SubmitDraw(draw);
+    ResetUserPointerBindings(true);
+    return hr;
+}
+
+// ---- Clear, scene, present ---------------------------------------------------------------------
+
+void ModelDevice::ClipClearRects(DWORD count, const D3DRECT* rects, ClearDescription* clear) const {
+    const D3DVIEWPORT8& vp = state_.viewport;
+    const LONG left = static_cast<LONG>(vp.X), top = static_cast<LONG>(vp.Y);
+    const LONG right = static_cast<LONG>(std::min<std::uint64_t>(std::uint64_t{vp.X} + vp.Width,
+                                                                 state_.renderTarget->Width()));
+    const LONG bottom = static_cast<LONG>(std::min<std::uint64_t>(std::uint64_t{vp.Y} + vp.Height,
+                                                                  state_.renderTarget->Height()));
+    if (count == 0) {
+        if (left < right && top < bottom) clear->rects.push_back({left, top, right, bottom});
+        return;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        // Rectangles are clipped to the viewport; inverted ones are ignored.
+        const D3DRECT r{std::max(rects[i].x1, left), std::max(rects[i].y1, top), std::min(rects[i].x2, right),
+                        std::min(rects[i].y2, bottom)};
+        if (r.x1 < r.x2 && r.y1 < r.y2) clear->rects.push_back(r);
+    }
+}
+
+HRESULT ModelDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                           DWORD stencil) {
+    if ((count > 0 && rects == nullptr) || flags == 0 || (flags & ~kClearFlags) != 0) return D3DERR_INVALIDCALL;
+    const bool depthWork = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
+    // Depth or stencil needs a depth-stencil surface, and stencil a format that has stencil.
+    if (depthWork && state_.depthStencil == nullptr) return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_STENCIL) && !HasStencil(state_.depthStencil->Format())) return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
+    ClearDescription clear;
+    clear.flags = flags;
+    clear.colour = color;
+    clear.z = z;
+    clear.stencil = stencil;
+    ClipClearRects(count, rects, &clear);
+    if (clear.rects.empty()) return D3D_OK;
+    return backend_->Clear(state_, clear);
+}
+
+HRESULT ModelDevice::BeginScene() {
+    if (state_.inScene) return D3DERR_INVALIDCALL;
+    state_.inScene = true;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::EndScene() {
+    if (!state_.inScene) return D3DERR_INVALIDCALL;
+    state_.inScene = false;
+    return D3D_OK;
+}
+
+HRESULT ModelDevice::Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) {
+    // Rectangles, another window and dirty regions are not offered: the whole back buffer is shown.
+    return backend_->Present(state_);
+}
+
+}  // namespace d3d8

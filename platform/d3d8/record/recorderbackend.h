@@ -1,0 +1,43 @@
+// The recorder's backend: keeps the pixels of the surfaces the model leaves to a backend (back
+// buffers, depth-stencil, render-target textures) in memory, fills colour clears into them,
+// keeps the presented image, and copies what each draw reads for the call log. It rasterises
+// nothing.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/record/calllog.h"
+
+namespace d3d8 {
+
+class RecorderBackend final : public DeviceBackend {
+public:
+    HRESULT Initialise(ModelDevice& device) override;
+    HRESULT Draw(const DeviceState& state, const DrawDescription& draw) override;
+    HRESULT Clear(const DeviceState& state, const ClearDescription& clear) override;
+    HRESULT Present(const DeviceState& state) override;
+    void ResourceDestroyed(std::uint64_t id) override;
+    HRESULT LockSurface(ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockSurface(ModelSurface& surface) override { return D3D_OK; }
+    HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) override;
+    HRESULT ReadPresented(ArgbImage* image) override;
+
+    // The draw the last Draw hook copied, handed over once to the call log.
+    std::optional<RecordedDraw> TakeDraw();
+    UINT PresentCount() const { return presents_; }
+
+private:
+    std::vector<BYTE>& Pixels(const ModelSurface& surface);
+
+    // Keyed by (surface id, level).
+    ModelDevice* device_ = nullptr;
+    std::map<std::pair<std::uint64_t, UINT>, std::vector<BYTE>> pixels_;
+    std::optional<RecordedDraw> lastDraw_;
+    std::optional<ArgbImage> presented_;
+    UINT presents_ = 0;
+};
+
+}  // namespace d3d8
