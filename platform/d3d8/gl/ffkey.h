@@ -1,0 +1,74 @@
+// The fixed-function state that selects a generated GL program: vertex inputs, lighting, texture
+// coordinate generation, stage ops and point sprites. Plain bytes, compared and hashed as such.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/d3d8/d3d8.h"
+
+namespace gl {
+
+constexpr int kMaxStages = 8;
+constexpr int kMaxLights = 8;
+constexpr int kMaxTexCoordSets = 8;
+
+// Where a lit colour comes from, after COLORVERTEX and the vertex's colours were taken into account.
+enum class ColorSource : std::uint8_t { Material = 0, Diffuse = 1, Specular = 2 };
+
+// Texture coordinate generation of one stage (the high word of D3DTSS_TEXCOORDINDEX).
+enum class TexGen : std::uint8_t { PassThru = 0, CameraNormal = 1, CameraPosition = 2, CameraReflection = 3 };
+
+struct VertexStageKey {
+    TexGen texGen;
+    std::uint8_t coordSet;       // vertex texture coordinate set (low word of TEXCOORDINDEX)
+    std::uint8_t transformCount; // 0: no transform, else 2..4 components after the texture matrix
+    std::uint8_t projected;      // divide by the last transformed component
+};
+
+struct StageKey {
+    std::uint8_t colorOp, colorArg0, colorArg1, colorArg2;
+    std::uint8_t alphaOp, alphaArg0, alphaArg1, alphaArg2;
+    std::uint8_t resultTemp;     // RESULTARG is D3DTA_TEMP
+    std::uint8_t textureBound;
+};
+
+struct ProgramKey {
+    // Vertex inputs (from the FVF code).
+    std::uint8_t pretransformed;   // XYZRHW
+    std::uint8_t hasNormal, hasPointSize, hasDiffuse, hasSpecular;
+    std::uint8_t texCoordCount;
+    std::uint8_t texCoordSize[kMaxTexCoordSets]; // 1..4 floats
+    // Lighting.
+    std::uint8_t lighting;
+    std::uint8_t localViewer, normalizeNormals;
+    ColorSource diffuseSource, ambientSource, specularSource, emissiveSource;
+    std::uint8_t lightCount;
+    std::uint8_t lightType[kMaxLights]; // D3DLIGHTTYPE of each enabled light, in uniform order
+    // Rasterisation.
+    std::uint8_t flatShading;
+    std::uint8_t points;           // drawing a point list (point size and sprites matter)
+    std::uint8_t pointScale;
+    std::uint8_t pointSprite;
+    // Pixel stages: the first stageCount stages run.
+    std::uint8_t stageCount;
+    std::uint8_t specularEnable;
+    std::uint8_t alphaFunc;        // D3DCMPFUNC; ALWAYS when the alpha test is off
+    StageKey stage[kMaxStages];
+    VertexStageKey texCoord[kMaxStages];
+
+    ProgramKey() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+    bool operator==(const ProgramKey& other) const {
+        return std::memcmp(this, &other, sizeof(*this)) == 0;
+    }
+};
+
+struct ProgramKeyHash {
+    std::size_t operator()(const ProgramKey& key) const;
+};
+
+// Whether a stage's op reads its texture (in its arguments or implicitly, as BLENDTEXTUREALPHA does).
+bool StageSamplesTexture(const StageKey& stage);
+
+}  // namespace gl

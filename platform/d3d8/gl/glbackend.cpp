@@ -1,0 +1,352 @@
+// The GL backend's hooks: draw (target, program, uniforms, textures, raster state, vertex data),
+// clear (ignoring write masks, inside the given rectangles), present, locks and read-back.
+#include "platform/d3d8/gl/glbackend.h"
+
+#include <algorithm>
+
+#include "platform/d3d8/gl/ffstate.h"
+#include "platform/d3d8/gl/glcheck.h"
+#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/pixelformat.h"
+
+namespace gl {
+
+namespace {
+
+GLsizei IndexSize(D3DFORMAT format) {
+    return format == D3DFMT_INDEX32 ? 4 : 2;
+}
+
+GLenum IndexType(D3DFORMAT format) {
+    return format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+}
+
+void UnpackColor(D3DCOLOR c, float out[4]) {
+    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(c >> 24) / 255.0f;
+}
+
+const void* ByteOffset(GLintptr offset) {
+    return reinterpret_cast<const void*>(offset);
+}
+
+}  // namespace
+
+Backend::Backend(std::unique_ptr<Context> context) : context_(std::move(context)), targets_(textures_) {
+    SetFixedState();
+}
+
+Backend::~Backend() {
+    context_->MakeCurrent();
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteFramebuffers(1, &presentedFbo_);
+    glDeleteTextures(1, &presentedTexture_);
+    // The caches release their GL objects as members, while the context (declared first) lives.
+}
+
+void Backend::SetFixedState() {
+    // Direct3D's clip space (z from 0 to w) and its window y pointing down: GL row 0 holds the
+    // top of the image, so framebuffer rows read back in Direct3D's order.
+    GL_CHECK(glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE));
+    // Direct3D's front faces are clockwise on screen. GL judges winding in window coordinates,
+    // whose y the upper-left origin turns downwards, and reverses the sense for that origin
+    // itself, so clockwise stays clockwise.
+    GL_CHECK(glFrontFace(GL_CW));
+    // Flat shading takes the first vertex's colours.
+    GL_CHECK(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
+    GL_CHECK(glEnable(GL_PROGRAM_POINT_SIZE));
+    // Sprite texture v runs down the screen; GL measures the origin in rows, which run down too.
+    GL_CHECK(glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT));
+    GL_CHECK(glEnable(GL_SAMPLE_MASK));
+    GL_CHECK(glDisable(GL_DITHER));
+    GL_CHECK(glCreateVertexArrays(1, &vao_));
+    GL_CHECK(glBindVertexArray(vao_));
+    if (!context_->Offscreen()) {
+        // Presents of a windowed device do not wait for the display.
+        SDL_GL_SetSwapInterval(0);
+    }
+}
+
+void Backend::CreatePresentedImage(UINT width, UINT height) {
+    GL_CHECK(glCreateTextures(GL_TEXTURE_2D, 1, &presentedTexture_));
+    GL_CHECK(glTextureStorage2D(presentedTexture_, 1, GL_RGBA8, static_cast<GLsizei>(width),
+                                static_cast<GLsizei>(height)));
+    const GLuint opaqueBlack = 0xFF000000u;
+    GL_CHECK(glClearTexImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &opaqueBlack));
+    GL_CHECK(glCreateFramebuffers(1, &presentedFbo_));
+    GL_CHECK(glNamedFramebufferTexture(presentedFbo_, GL_COLOR_ATTACHMENT0, presentedTexture_, 0));
+}
+
+// The device's surfaces start opaque black with depth 1 and stencil 0, not leftover memory.
+void Backend::ClearDeviceSurfaces(d3d8::ModelDevice& device) {
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (UINT i = 0; i < device.PresentParameters().BackBufferCount; ++i) {
+        FramebufferInfo info;
+        if (!targets_.Framebuffer(*device.BackBuffer(i), device.AutoDepthStencil(), &info)) continue;
+        GL_CHECK(glClearNamedFramebufferfv(info.fbo, GL_COLOR, 0, black));
+        if (info.hasDepth) {
+            GL_CHECK(glClearNamedFramebufferfi(info.fbo, GL_DEPTH_STENCIL, 0, 1.0f, 0));
+        }
+    }
+}
+
+HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
+    context_->MakeCurrent();
+    device_ = &device;
+    const D3DPRESENT_PARAMETERS& p = device.PresentParameters();
+    FramebufferInfo info;
+    if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) {
+        return D3DERR_NOTAVAILABLE;
+    }
+    presentedHasAlpha_ = info.colorHasAlpha;
+    CreatePresentedImage(p.BackBufferWidth, p.BackBufferHeight);
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    GL_CHECK(glDepthMask(GL_TRUE));
+    GL_CHECK(glStencilMask(0xFFFFFFFFu));
+    ClearDeviceSurfaces(device);
+    pipeline_.Invalidate();
+    return D3D_OK;
+}
+
+bool Backend::BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info) {
+    if (state.renderTarget == nullptr || !targets_.Framebuffer(*state.renderTarget, state.depthStencil, info)) {
+        return false;
+    }
+    if (info->fbo != boundFramebuffer_) {
+        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, info->fbo));
+        boundFramebuffer_ = info->fbo;
+    }
+    return true;
+}
+
+void Backend::SetVertexFormat(const d3d8::DrawDescription& draw) {
+    if (draw.layout.fvf == vaoFvf_) return;
+    const d3d8::FvfLayout& layout = draw.layout;
+    auto attribute = [this](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
+        if (offset == d3d8::kFvfAbsent) {
+            GL_CHECK(glDisableVertexArrayAttrib(vao_, location));
+            return;
+        }
+        GL_CHECK(glEnableVertexArrayAttrib(vao_, location));
+        GL_CHECK(glVertexArrayAttribFormat(vao_, location, size, type, normalised, static_cast<GLuint>(offset)));
+        GL_CHECK(glVertexArrayAttribBinding(vao_, location, 0));
+    };
+    attribute(kAttribPosition, 0, static_cast<GLint>(layout.positionFloats), GL_FLOAT, GL_FALSE);
+    attribute(kAttribNormal, layout.normalOffset, 3, GL_FLOAT, GL_FALSE);
+    attribute(kAttribPointSize, layout.pointSizeOffset, 1, GL_FLOAT, GL_FALSE);
+    // D3DCOLOR is B, G, R, A in memory: GL's BGRA size reads it in that order.
+    attribute(kAttribDiffuse, layout.diffuseOffset, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(kAttribSpecular, layout.specularOffset, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    for (UINT set = 0; set < d3d8::kMaxTexCoordSets; ++set) {
+        attribute(kAttribTexCoord0 + set, set < layout.texCoordSets ? layout.texCoordOffset[set] : d3d8::kFvfAbsent,
+                  static_cast<GLint>(std::max<UINT>(layout.texCoordFloats[set], 1)), GL_FLOAT, GL_FALSE);
+    }
+    vaoFvf_ = layout.fvf;
+}
+
+void Backend::BindTextures(const d3d8::DeviceState& state, const ProgramKey& key) {
+    for (int stage = 0; stage < key.stageCount; ++stage) {
+        if (!key.stage[stage].textureBound || !StageSamplesTexture(key.stage[stage])) continue;
+        const GLTexture* texture = textures_.Prepare(*state.textures[stage]);
+        const auto unit = static_cast<GLuint>(stage);
+        GL_CHECK(glBindTextureUnit(unit, texture->name));
+        GL_CHECK(glBindSampler(unit, samplers_.Get(state.stageStates[stage])));
+    }
+}
+
+void Backend::Submit(const d3d8::DrawDescription& draw) {
+    const GLenum mode = PrimitiveMode(draw.type);
+    const GLuint vertices =
+        buffers_.Prepare(draw.vertices.resourceId, draw.vertices.version, draw.vertices.data, draw.vertices.size);
+    GL_CHECK(glVertexArrayVertexBuffer(vao_, 0, vertices, 0, static_cast<GLsizei>(draw.stride)));
+    if (!draw.indexed) {
+        GL_CHECK(glDrawArrays(mode, static_cast<GLint>(draw.firstVertex), static_cast<GLsizei>(draw.vertexCount)));
+        return;
+    }
+    const GLuint indices =
+        buffers_.Prepare(draw.indices.resourceId, draw.indices.version, draw.indices.data, draw.indices.size);
+    GL_CHECK(glVertexArrayElementBuffer(vao_, indices));
+    const GLintptr offset = static_cast<GLintptr>(draw.firstIndex) * IndexSize(draw.indexFormat);
+    GL_CHECK(glDrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.indexCount), IndexType(draw.indexFormat),
+                                      ByteOffset(offset), static_cast<GLint>(draw.baseVertex)));
+}
+
+void Backend::SubmitUserPointer(const d3d8::DrawDescription& draw) {
+    const GLenum mode = PrimitiveMode(draw.type);
+    const std::size_t stride = draw.stride;
+    if (!draw.indexed) {
+        const GLintptr offset = stream_.Append(draw.vertices.data + draw.firstVertex * stride, draw.vertexCount * stride);
+        GL_CHECK(glVertexArrayVertexBuffer(vao_, 0, stream_.Name(), offset, static_cast<GLsizei>(stride)));
+        GL_CHECK(glDrawArrays(mode, 0, static_cast<GLsizei>(draw.vertexCount)));
+        return;
+    }
+    // Only the vertices the indices may address are copied; indices are rebased onto them.
+    const std::size_t vertexBytes = std::size_t{draw.numVertices} * stride;
+    const std::size_t indexBytes = std::size_t{draw.indexCount} * static_cast<std::size_t>(IndexSize(draw.indexFormat));
+    stream_.Reserve(vertexBytes + indexBytes + 32);
+    const BYTE* firstVertex = draw.vertices.data + (std::size_t{draw.baseVertex} + draw.minIndex) * stride;
+    const GLintptr vertexOffset = stream_.Append(firstVertex, vertexBytes);
+    const GLintptr indexOffset = stream_.Append(
+        draw.indices.data + std::size_t{draw.firstIndex} * static_cast<std::size_t>(IndexSize(draw.indexFormat)),
+        indexBytes);
+    GL_CHECK(glVertexArrayVertexBuffer(vao_, 0, stream_.Name(), vertexOffset, static_cast<GLsizei>(stride)));
+    GL_CHECK(glVertexArrayElementBuffer(vao_, stream_.Name()));
+    GL_CHECK(glDrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.indexCount), IndexType(draw.indexFormat),
+                                      ByteOffset(indexOffset), -static_cast<GLint>(draw.minIndex)));
+}
+
+HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) {
+    context_->MakeCurrent();
+    FramebufferInfo target;
+    if (!BindTarget(state, &target)) return D3DERR_INVALIDCALL;
+    bool usable[kMaxStages];
+    for (int stage = 0; stage < kMaxStages; ++stage) {
+        usable[stage] = state.textures[stage] != nullptr && textures_.Prepare(*state.textures[stage]) != nullptr;
+    }
+    const ProgramKey key = BuildProgramKey(state, draw, usable);
+    Program* program = programs_.Get(key);
+    if (program == nullptr) return D3DERR_DRIVERINTERNALERROR;
+    BuildUniforms(state, context_->Limits().maxPointSize, &uniforms_);
+    program->Upload(uniforms_);
+    if (program->Name() != boundProgram_) {
+        GL_CHECK(glUseProgram(program->Name()));
+        boundProgram_ = program->Name();
+    }
+    BindTextures(state, key);
+    pipeline_.Apply(ComputePipeline(state, target));
+    SetVertexFormat(draw);
+    if (draw.userPointer) {
+        SubmitUserPointer(draw);
+    } else {
+        Submit(draw);
+    }
+    return D3D_OK;
+}
+
+HRESULT Backend::Clear(const d3d8::DeviceState& state, const d3d8::ClearDescription& clear) {
+    context_->MakeCurrent();
+    FramebufferInfo target;
+    if (!BindTarget(state, &target)) return D3DERR_INVALIDCALL;
+    float colour[4];
+    UnpackColor(clear.colour, colour);
+    // Targets without alpha keep alpha at 1 (see the colour mask of draws).
+    if (!target.colorHasAlpha) colour[3] = 1.0f;
+    // Write masks do not limit Clear: open them, and restore through the pipeline cache.
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    GL_CHECK(glDepthMask(GL_TRUE));
+    GL_CHECK(glStencilMask(0xFFFFFFFFu));
+    GL_CHECK(glEnable(GL_SCISSOR_TEST));
+    const bool depth = (clear.flags & D3DCLEAR_ZBUFFER) && target.hasDepth;
+    const bool stencil = (clear.flags & D3DCLEAR_STENCIL) && target.hasStencil;
+    const auto stencilValue = static_cast<GLint>(clear.stencil & 0xFF);
+    for (const D3DRECT& r : clear.rects) {
+        GL_CHECK(glScissor(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1));
+        if (clear.flags & D3DCLEAR_TARGET) GL_CHECK(glClearBufferfv(GL_COLOR, 0, colour));
+        if (depth && stencil) {
+            GL_CHECK(glClearBufferfi(GL_DEPTH_STENCIL, 0, clear.z, stencilValue));
+        } else if (depth) {
+            GL_CHECK(glClearBufferfv(GL_DEPTH, 0, &clear.z));
+        } else if (stencil) {
+            GL_CHECK(glClearBufferiv(GL_STENCIL, 0, &stencilValue));
+        }
+    }
+    GL_CHECK(glDisable(GL_SCISSOR_TEST));
+    pipeline_.Invalidate();
+    return D3D_OK;
+}
+
+HRESULT Backend::Present(const d3d8::DeviceState& state) {
+    context_->MakeCurrent();
+    d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    FramebufferInfo source;
+    if (!targets_.Framebuffer(backBuffer, nullptr, &source)) return D3DERR_INVALIDCALL;
+    const auto w = static_cast<GLint>(backBuffer.Width()), h = static_cast<GLint>(backBuffer.Height());
+    // Blits honour the colour mask: open it, the pipeline cache restores it at the next draw.
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    pipeline_.Invalidate();
+    // The presented image is kept (resolved from multisampling) for read-back.
+    GL_CHECK(glBlitNamedFramebuffer(source.fbo, presentedFbo_, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                                    GL_NEAREST));
+    if (context_->Offscreen()) return D3D_OK;
+    int drawableWidth = 0, drawableHeight = 0;
+    context_->DrawableSize(&drawableWidth, &drawableHeight);
+    // The window's row 0 is its bottom: flip while stretching the image over the client area.
+    const GLenum filter = drawableWidth == w && drawableHeight == h ? GL_NEAREST : GL_LINEAR;
+    GL_CHECK(glBlitNamedFramebuffer(presentedFbo_, 0, 0, 0, w, h, 0, drawableHeight, drawableWidth, 0,
+                                    GL_COLOR_BUFFER_BIT, filter));
+    context_->SwapBuffers();
+    return D3D_OK;
+}
+
+void Backend::ResourceDestroyed(std::uint64_t id) {
+    context_->MakeCurrent();
+    targets_.Destroy(id);
+    textures_.Destroy(id);
+    buffers_.Destroy(id);
+}
+
+HRESULT Backend::LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    if (surface.Kind() == d3d8::SurfaceKind::DepthStencil || surface.MultiSample() != D3DMULTISAMPLE_NONE) {
+        return D3DERR_INVALIDCALL;
+    }
+    context_->MakeCurrent();
+    d3d8::ArgbImage image;
+    if (!targets_.ReadColor(surface, &image)) return D3DERR_INVALIDCALL;
+    const UINT bytesPerPixel = d3d8::BytesPerPixel(surface.Format());
+    const UINT pitch = surface.Width() * bytesPerPixel;
+    LockedSurface& lock = locks_[&surface];
+    lock.bytes.assign(std::size_t{pitch} * surface.Height(), 0);
+    lock.readOnly = (flags & D3DLOCK_READONLY) != 0;
+    for (UINT y = 0; y < surface.Height(); ++y) {
+        d3d8::RowFromArgb(surface.Format(), &image.pixels[std::size_t{y} * image.width], &lock.bytes[std::size_t{y} * pitch],
+                          surface.Width());
+    }
+    const UINT x0 = rect ? static_cast<UINT>(rect->left) : 0;
+    const UINT y0 = rect ? static_cast<UINT>(rect->top) : 0;
+    locked->Pitch = static_cast<INT>(pitch);
+    locked->pBits = lock.bytes.data() + std::size_t{y0} * pitch + std::size_t{x0} * bytesPerPixel;
+    return D3D_OK;
+}
+
+HRESULT Backend::UnlockSurface(d3d8::ModelSurface& surface) {
+    auto found = locks_.find(&surface);
+    if (found == locks_.end()) return D3DERR_INVALIDCALL;
+    HRESULT result = D3D_OK;
+    if (!found->second.readOnly) {
+        context_->MakeCurrent();
+        const UINT pitch = surface.Width() * d3d8::BytesPerPixel(surface.Format());
+        std::vector<DWORD> argb(std::size_t{surface.Width()} * surface.Height());
+        for (UINT y = 0; y < surface.Height(); ++y) {
+            d3d8::RowToArgb(surface.Format(), &found->second.bytes[std::size_t{y} * pitch],
+                            &argb[std::size_t{y} * surface.Width()], surface.Width());
+        }
+        if (!targets_.WriteColor(surface, argb.data())) result = D3DERR_INVALIDCALL;
+    }
+    locks_.erase(found);
+    return result;
+}
+
+HRESULT Backend::ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image) {
+    if (surface.Kind() == d3d8::SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
+    context_->MakeCurrent();
+    return targets_.ReadColor(surface, image) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT Backend::ReadPresented(d3d8::ArgbImage* image) {
+    context_->MakeCurrent();
+    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    image->width = backBuffer.Width();
+    image->height = backBuffer.Height();
+    image->pixels.assign(std::size_t{image->width} * image->height, 0);
+    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    GL_CHECK(glGetTextureImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                               static_cast<GLsizei>(image->pixels.size() * sizeof(DWORD)), image->pixels.data()));
+    if (!presentedHasAlpha_) {
+        for (DWORD& pixel : image->pixels) pixel |= 0xFF000000u;
+    }
+    return D3D_OK;
+}
+
+}  // namespace gl

@@ -1,0 +1,76 @@
+// The OpenGL 4.5 core backend of the device model: draws with generated fixed-function
+// programs into framebuffer objects, clears, presents to the window (or keeps the image when
+// offscreen) and reads pixels back.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/gl/glbuffers.h"
+#include "platform/d3d8/gl/glcontext.h"
+#include "platform/d3d8/gl/glpipeline.h"
+#include "platform/d3d8/gl/glprogram.h"
+#include "platform/d3d8/gl/gltargets.h"
+#include "platform/d3d8/gl/gltextures.h"
+
+namespace gl {
+
+class Backend final : public d3d8::DeviceBackend {
+public:
+    // The context must be current; the backend keeps it for its lifetime.
+    explicit Backend(std::unique_ptr<Context> context);
+    ~Backend() override;
+
+    HRESULT Initialise(d3d8::ModelDevice& device) override;
+    HRESULT Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) override;
+    HRESULT Clear(const d3d8::DeviceState& state, const d3d8::ClearDescription& clear) override;
+    HRESULT Present(const d3d8::DeviceState& state) override;
+    void ResourceDestroyed(std::uint64_t id) override;
+    HRESULT LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockSurface(d3d8::ModelSurface& surface) override;
+    HRESULT ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image) override;
+    HRESULT ReadPresented(d3d8::ArgbImage* image) override;
+
+    // Number of generated programs so far (for tests and benchmarks).
+    std::size_t ProgramCount() const { return programs_.Size(); }
+
+private:
+    struct LockedSurface {
+        std::vector<BYTE> bytes;
+        bool readOnly = false;
+    };
+
+    bool BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info);
+    void SetVertexFormat(const d3d8::DrawDescription& draw);
+    void BindTextures(const d3d8::DeviceState& state, const ProgramKey& key);
+    void Submit(const d3d8::DrawDescription& draw);
+    void SubmitUserPointer(const d3d8::DrawDescription& draw);
+    void SetFixedState();
+    void ClearDeviceSurfaces(d3d8::ModelDevice& device);
+    void CreatePresentedImage(UINT width, UINT height);
+
+    std::unique_ptr<Context> context_;
+    d3d8::ModelDevice* device_ = nullptr;
+    TextureCache textures_;
+    SamplerCache samplers_;
+    TargetStore targets_;
+    BufferCache buffers_;
+    StreamBuffer stream_;
+    ProgramCache programs_;
+    PipelineCache pipeline_;
+    GLuint vao_ = 0;
+    DWORD vaoFvf_ = 0;
+    UINT vaoStride_ = 0;
+    GLuint boundFramebuffer_ = 0;
+    GLuint boundProgram_ = 0;
+    DrawUniforms uniforms_{};
+    GLuint presentedTexture_ = 0, presentedFbo_ = 0;
+    bool presentedHasAlpha_ = false;
+    std::unordered_map<const d3d8::ModelSurface*, LockedSurface> locks_;
+};
+
+}  // namespace gl

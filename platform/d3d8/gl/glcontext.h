@@ -1,0 +1,48 @@
+// An OpenGL 4.5 core context owned by one device: on a hidden window of its own (offscreen) or
+// on the application's window, optionally forced onto Mesa's software rasteriser. SDL2 + epoxy.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace gl {
+
+struct ContextLimits {
+    int maxSamples = 0;
+    float maxPointSize = 1.0f;
+    int maxTextureSize = 0;
+};
+
+class Context {
+public:
+    // window: the window to present into, or null for an offscreen context.
+    // software: force Mesa's software rasteriser (the REF device).
+    static std::unique_ptr<Context> Create(SDL_Window* window, bool software);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Makes this context current on the calling thread unless it already is.
+    void MakeCurrent();
+    bool Offscreen() const { return ownsWindow_; }
+    SDL_Window* Window() const { return window_; }
+    const ContextLimits& Limits() const { return limits_; }
+    // Size of the window's drawable area in pixels (the offscreen window's is meaningless).
+    void DrawableSize(int* width, int* height) const;
+    void SwapBuffers();
+
+private:
+    Context() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool ownsWindow_ = false;
+    bool videoInitialised_ = false;
+    ContextLimits limits_;
+};
+
+// True when SDL runs its offscreen video driver (no display).
+bool VideoDriverIsOffscreen();
+
+}  // namespace gl

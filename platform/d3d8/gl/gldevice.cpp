@@ -1,0 +1,62 @@
+// Device creation on the GL backend: picks the window (or none), makes the context, reports the
+// limits to the device model and builds the model device around the backend.
+#include "platform/d3d8/gl/gldevice.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/d3d8/gl/glbackend.h"
+#include "platform/d3d8/gl/glcontext.h"
+#include "platform/d3d8/modeldevice.h"
+
+namespace {
+
+d3d8::DeviceLimits ToDeviceLimits(const gl::ContextLimits& limits) {
+    d3d8::DeviceLimits out;
+    out.maxSamples = static_cast<UINT>(std::max(limits.maxSamples, 1));
+    out.maxPointSize = limits.maxPointSize;
+    out.maxTextureSize = static_cast<UINT>(std::max(limits.maxTextureSize, 1));
+    return out;
+}
+
+// The SDL window to present into, or null for an offscreen device.
+SDL_Window* PresentWindow(HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters) {
+    const HWND window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
+    if (window == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0 || gl::VideoDriverIsOffscreen()) return nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits) {
+    if (limits == nullptr) return false;
+    // A context costs tens of milliseconds; the answer cannot change within a process.
+    static std::optional<gl::ContextLimits> known[2];
+    std::optional<gl::ContextLimits>& slot = known[type == D3DDEVTYPE_REF ? 1 : 0];
+    if (!slot) {
+        std::unique_ptr<gl::Context> context = gl::Context::Create(nullptr, type == D3DDEVTYPE_REF);
+        if (context == nullptr) return false;
+        slot = context->Limits();
+    }
+    limits->maxSamples = slot->maxSamples;
+    limits->maxPointSize = slot->maxPointSize;
+    limits->maxTextureSize = slot->maxTextureSize;
+    return true;
+}
+
+HRESULT CreateGLDevice(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                       D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
+    if (parameters == nullptr || device == nullptr) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF) return D3DERR_INVALIDCALL;
+    std::unique_ptr<gl::Context> context =
+        gl::Context::Create(PresentWindow(focusWindow, *parameters), type == D3DDEVTYPE_REF);
+    if (context == nullptr) return D3DERR_NOTAVAILABLE;
+    d3d8::DeviceCreation creation;
+    creation.owner = owner;
+    creation.creation = {adapter, type, focusWindow, behaviorFlags};
+    if (owner != nullptr) owner->GetAdapterDisplayMode(adapter, &creation.displayMode);
+    creation.limits = ToDeviceLimits(context->Limits());
+    auto backend = std::make_unique<gl::Backend>(std::move(context));
+    return d3d8::CreateModelDevice(creation, parameters, std::move(backend), device);
+}

@@ -1,0 +1,21 @@
+// Entry points of the OpenGL 4.5 core backend of the Direct3D 8 stand-in: the limits the
+// Direct3D object reports as caps, and device creation. Everything GL stays behind this header.
+#pragma once
+
+#include "platform/d3d8/d3d8.h"
+
+struct GLDeviceLimits {
+    int maxSamples;
+    float maxPointSize;
+    int maxTextureSize;
+};
+
+// Limits of the GL implementation for the given device type (HAL or REF); false if no context
+// can be made.
+bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits);
+
+// Creates a device drawing with OpenGL: offscreen when there is no window or SDL runs its
+// offscreen video driver, into the window's client area otherwise. REF runs on Mesa's software
+// rasteriser.
+HRESULT CreateGLDevice(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                       D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device);

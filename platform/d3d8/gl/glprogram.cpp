@@ -1,0 +1,138 @@
+// Compilation, linking and uniform upload of the generated fixed-function programs.
+#include "platform/d3d8/gl/glprogram.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/gl/glcheck.h"
+
+namespace gl {
+
+namespace {
+
+GLuint CompileShader(GLenum type, const std::string& source) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        std::fprintf(stderr, "generated shader does not compile:\n%s\n%s\n", log.data(), text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+template <typename T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (vertex == 0 || fragment == 0) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+        glGetProgramInfoLog(program, length, nullptr, log.data());
+        std::fprintf(stderr, "generated program does not link:\n%s\n", log.data());
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+Program::~Program() {
+    if (name_ != 0) glDeleteProgram(name_);
+}
+
+void Program::FindLocations() {
+    worldView_ = glGetUniformLocation(name_, "uWorldView");
+    projection_ = glGetUniformLocation(name_, "uProjection");
+    normalMatrix_ = glGetUniformLocation(name_, "uNormalMatrix");
+    texMatrix_ = glGetUniformLocation(name_, "uTexMatrix");
+    light_ = glGetUniformLocation(name_, "uLight");
+    material_ = glGetUniformLocation(name_, "uMaterial");
+    ambient_ = glGetUniformLocation(name_, "uAmbient");
+    viewport_ = glGetUniformLocation(name_, "uViewport");
+    point_ = glGetUniformLocation(name_, "uPoint");
+    pointScale_ = glGetUniformLocation(name_, "uPointScale");
+    textureFactor_ = glGetUniformLocation(name_, "uTextureFactor");
+    alphaRef_ = glGetUniformLocation(name_, "uAlphaRef");
+}
+
+void Program::Upload(const DrawUniforms& u) {
+    // Locations of -1 (uniforms the generator left out) are ignored by GL.
+    if (!uploaded_ || !Same(u.transform, last_.transform)) {
+        GL_CHECK(glProgramUniformMatrix4fv(name_, worldView_, 1, GL_FALSE, u.transform.worldView));
+        GL_CHECK(glProgramUniformMatrix4fv(name_, projection_, 1, GL_FALSE, u.transform.projection));
+        GL_CHECK(glProgramUniformMatrix3fv(name_, normalMatrix_, 1, GL_FALSE, u.transform.normalMatrix));
+    }
+    if (!uploaded_ || !Same(u.lights, last_.lights)) {
+        if (lightCount_ > 0) {
+            GL_CHECK(glProgramUniform4fv(name_, light_, lightCount_ * kLightRows, &u.lights.rows[0][0]));
+        }
+        GL_CHECK(glProgramUniform4fv(name_, ambient_, 1, u.lights.ambient));
+    }
+    if (!uploaded_ || !Same(u.material, last_.material)) {
+        GL_CHECK(glProgramUniform4fv(name_, material_, kMaterialRows, &u.material.rows[0][0]));
+    }
+    if (!uploaded_ || !Same(u.texMatrices, last_.texMatrices)) {
+        GL_CHECK(glProgramUniformMatrix4fv(name_, texMatrix_, kMaxStages, GL_FALSE, &u.texMatrices.matrices[0][0]));
+    }
+    if (!uploaded_ || !Same(u.misc, last_.misc)) {
+        GL_CHECK(glProgramUniform4fv(name_, viewport_, 1, u.misc.viewport));
+        GL_CHECK(glProgramUniform4fv(name_, point_, 1, u.misc.point));
+        GL_CHECK(glProgramUniform4fv(name_, pointScale_, 1, u.misc.pointScale));
+        GL_CHECK(glProgramUniform4fv(name_, textureFactor_, 1, u.misc.textureFactor));
+        GL_CHECK(glProgramUniform1f(name_, alphaRef_, u.misc.alphaRef));
+    }
+    last_ = u;
+    uploaded_ = true;
+}
+
+Program* ProgramCache::Get(const ProgramKey& key) {
+    if (lastKey_ != nullptr && *lastKey_ == key) {
+        return lastProgram_;
+    }
+    auto found = programs_.find(key);
+    if (found == programs_.end()) {
+        std::unique_ptr<Program> program(new Program());
+        program->name_ = LinkProgram(GenerateVertexShader(key), GenerateFragmentShader(key));
+        if (program->name_ == 0) {
+            return nullptr;
+        }
+        program->lightCount_ = key.lighting ? key.lightCount : 0;
+        program->FindLocations();
+        found = programs_.emplace(key, std::move(program)).first;
+    }
+    // Keys in the map never move (node-based container), so the pointer stays valid.
+    lastKey_ = &found->first;
+    lastProgram_ = found->second.get();
+    return lastProgram_;
+}
+
+}  // namespace gl

@@ -1,0 +1,85 @@
+// Generated fixed-function programs: compiled and linked once per ProgramKey and cached, with
+// the uniform values each program last received so that only changed groups are sent again.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/d3d8/gl/ffkey.h"
+#include "platform/d3d8/gl/ffshader.h"
+
+namespace gl {
+
+// The uniform values of one draw, grouped by how often they change.
+struct TransformUniforms {
+    float worldView[16];
+    float projection[16];
+    float normalMatrix[9];
+};
+struct LightUniforms {
+    float rows[kMaxLights * kLightRows][4];
+    float ambient[4];
+};
+struct MaterialUniforms {
+    float rows[kMaterialRows][4];
+};
+struct TexMatrixUniforms {
+    float matrices[kMaxStages][16];
+};
+struct MiscUniforms {
+    float viewport[4];
+    float point[4];
+    float pointScale[4];
+    float textureFactor[4];
+    float alphaRef;
+};
+
+struct DrawUniforms {
+    TransformUniforms transform;
+    LightUniforms lights;
+    MaterialUniforms material;
+    TexMatrixUniforms texMatrices;
+    MiscUniforms misc;
+};
+
+class Program {
+public:
+    ~Program();
+    GLuint Name() const { return name_; }
+    // Sends the groups whose values differ from what this program last received.
+    void Upload(const DrawUniforms& uniforms);
+
+private:
+    friend class ProgramCache;
+    Program() = default;
+    void FindLocations();
+
+    GLuint name_ = 0;
+    GLint worldView_ = -1, projection_ = -1, normalMatrix_ = -1, texMatrix_ = -1;
+    GLint light_ = -1, material_ = -1, ambient_ = -1;
+    GLint viewport_ = -1, point_ = -1, pointScale_ = -1, textureFactor_ = -1, alphaRef_ = -1;
+    int lightCount_ = 0;
+    bool uploaded_ = false;
+    DrawUniforms last_{};
+};
+
+class ProgramCache {
+public:
+    // The program for the key, generated and linked on first use; null if GL rejects it (the
+    // log is printed to stderr).
+    Program* Get(const ProgramKey& key);
+    std::size_t Size() const { return programs_.size(); }
+
+private:
+    std::unordered_map<ProgramKey, std::unique_ptr<Program>, ProgramKeyHash> programs_;
+    const ProgramKey* lastKey_ = nullptr;
+    Program* lastProgram_ = nullptr;
+};
+
+// Compiles and links a vertex + fragment shader pair; 0 on failure with the log on stderr.
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource);
+
+}  // namespace gl

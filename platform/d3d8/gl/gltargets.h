@@ -1,0 +1,71 @@
+// Render targets in GL: the device's own surfaces (back buffers as textures, or multisampled
+// renderbuffers; depth-stencil renderbuffers), render-target texture levels as attachments,
+// framebuffer objects per colour/depth pair, and read-back / write-back of colour surfaces.
+//
+// Every framebuffer here holds the image's top row in GL row 0 (see glClipControl in the
+// backend), so rows read back in the order Direct3D numbers them.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/gl/gltextures.h"
+
+namespace gl {
+
+struct FramebufferInfo {
+    GLuint fbo = 0;
+    UINT width = 0, height = 0;
+    bool colorHasAlpha = true;
+    bool hasDepth = false;
+    bool hasStencil = false;
+};
+
+class TargetStore {
+public:
+    explicit TargetStore(TextureCache& textures) : textures_(textures) {}
+    ~TargetStore();
+    TargetStore(const TargetStore&) = delete;
+    TargetStore& operator=(const TargetStore&) = delete;
+
+    // The framebuffer drawing into `color` (and `depth`, which may be null); false if GL cannot
+    // build it.
+    bool Framebuffer(d3d8::ModelSurface& color, d3d8::ModelSurface* depth, FramebufferInfo* info);
+    // A colour surface's pixels as ARGB rows (multisampled surfaces resolved first).
+    bool ReadColor(d3d8::ModelSurface& color, d3d8::ArgbImage* image);
+    // Replaces a single-sampled colour surface's pixels with ARGB rows.
+    bool WriteColor(d3d8::ModelSurface& color, const DWORD* argb);
+    void Destroy(std::uint64_t id);
+
+private:
+    struct DeviceSurface {
+        GLuint texture = 0;       // single-sampled colour
+        GLuint renderbuffer = 0;  // multisampled colour, or depth-stencil
+        GLenum depthAttachment = 0;
+        const TextureFormat* format = nullptr;
+    };
+    struct ColorImage {
+        GLuint texture = 0;       // texture and level, or
+        GLint level = 0;
+        GLuint renderbuffer = 0;  // a multisampled renderbuffer
+        const TextureFormat* format = nullptr;
+    };
+
+    DeviceSurface* Surface(d3d8::ModelSurface& surface);
+    bool Color(d3d8::ModelSurface& surface, ColorImage* image);
+    GLuint ResolveTexture(UINT width, UINT height);
+
+    TextureCache& textures_;
+    std::unordered_map<std::uint64_t, DeviceSurface> surfaces_;
+    // (colour id, colour level, depth id) -> framebuffer.
+    std::map<std::tuple<std::uint64_t, UINT, std::uint64_t>, GLuint> framebuffers_;
+    GLuint resolveTexture_ = 0, resolveFbo_ = 0;
+    UINT resolveWidth_ = 0, resolveHeight_ = 0;
+};
+
+}  // namespace gl
