@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "d3dx/picturewriter.h"
+#include "engine/recorderengine.h"
 #include "engine/scenefiles.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/scene.h"
@@ -358,6 +362,38 @@ TEST_F(SceneLoaderTest, TruncatedFilesKeepWhatWasRead) {
             EXPECT_TRUE(scene->FindMesh("whole")) << size;
         }
     }
+}
+
+// Texture names from a file are looked up inside the texture directory only.
+TEST(SceneLoaderTextures, NamesStayInsideTheTextureDirectory) {
+    RecorderEngine r;
+    SetLoaderEngine(&r.engine);
+    SetTextureDirectory("texdir/");
+    const std::vector<std::uint8_t> png = EncodePng(Png(2, 2, 0 /* grey */, 8, false, {10, 20, 30, 40}));
+    std::filesystem::create_directories("texdir/sub");
+    for (const char* path : {"texdir/inside.png", "texdir/sub/deeper.png", "outside.png"})
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string absolute = std::filesystem::absolute("outside.png").string();
+    ChunkWriter w = SceneFile([&](ChunkWriter& w) {
+        w.Begin(0xAFFF).Begin(0xA000).String("m").End();
+        w.Map(0xA200, 100, "inside.png");
+        w.Map(0xA33A, 100, "sub/deeper.png");
+        w.Map(0xA210, 100, "../outside.png");
+        w.Map(0xA33D, 100, "sub\\..\\..\\outside.png");
+        w.Map(0xA230, 100, absolute);
+        w.Map(0xA220, 100, "missing.png");
+        w.End();
+    });
+    ASSERT_TRUE(LoadMaterials(Saved(w, "textures.3ds")));
+    const Material& m = Loader().materialTable.at(0);
+    EXPECT_NE(m.textures[Map_Texture], nullptr);
+    EXPECT_NE(m.textures[Map_Texture2], nullptr);
+    EXPECT_EQ(m.textures[Map_Opacity], nullptr);
+    EXPECT_EQ(m.textures[Map_SelfIllumination], nullptr);
+    EXPECT_EQ(m.textures[Map_Bump], nullptr);
+    EXPECT_EQ(m.textures[Map_Reflection], nullptr);  // a missing file: none, and the load goes on
+    EXPECT_EQ(r.Log().Count("CreateTexture"), 2u);
+    SetLoaderEngine(nullptr);
 }
 
 }  // namespace
