@@ -273,56 +273,50 @@ HRESULT BufferStorage::Unlock(bool* changed) {
     return D3D_OK;
 }
 
-ModelVertexBuffer::ModelVertexBuffer(ModelDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : ResourceCounts(device, Start::Public), storage_(length), usage_(usage), fvf_(fvf), pool_(pool) {}
+template <class Interface, D3DRESOURCETYPE kType>
+ModelBuffer<Interface, kType>::ModelBuffer(ModelDevice* device, UINT length, DWORD usage, D3DPOOL pool)
+    : ResourceCounts(device, Start::Public), storage_(length), usage_(usage), pool_(pool) {}
 
-void ModelVertexBuffer::Destroy() {
+template <class Interface, D3DRESOURCETYPE kType>
+void ModelBuffer<Interface, kType>::Destroy() {
     Device()->OnResourceDestroyed(Id());
     delete this;
 }
 
-HRESULT ModelVertexBuffer::GetDevice(IDirect3DDevice8** device) { return ReturnDevice(Device(), device); }
+template <class Interface, D3DRESOURCETYPE kType>
+HRESULT ModelBuffer<Interface, kType>::GetDevice(IDirect3DDevice8** device) {
+    return ReturnDevice(Device(), device);
+}
 
-HRESULT ModelVertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
+template <class Interface, D3DRESOURCETYPE kType>
+HRESULT ModelBuffer<Interface, kType>::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     return Note(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
 }
 
-HRESULT ModelVertexBuffer::Unlock() {
+template <class Interface, D3DRESOURCETYPE kType>
+HRESULT ModelBuffer<Interface, kType>::Unlock() {
     bool changed = false;
     const HRESULT hr = storage_.Unlock(&changed);
     if (changed) Device()->OnBufferChanged(Id(), storage_.Version());
     return Note(Device(), "Unlock", this, {}, nullptr, hr);
 }
+
+template <class Interface, D3DRESOURCETYPE kType>
+HRESULT ModelBuffer<Interface, kType>::NoteGetDesc(bool filled) {
+    return Note(Device(), "GetDesc", this, {}, nullptr, filled ? D3D_OK : D3DERR_INVALIDCALL);
+}
+
+template class ModelBuffer<IDirect3DVertexBuffer8, D3DRTYPE_VERTEXBUFFER>;
+template class ModelBuffer<IDirect3DIndexBuffer8, D3DRTYPE_INDEXBUFFER>;
 
 HRESULT ModelVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-    if (desc != nullptr) *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.Size(), fvf_};
-    return Note(Device(), "GetDesc", this, {}, nullptr, desc ? D3D_OK : D3DERR_INVALIDCALL);
-}
-
-ModelIndexBuffer::ModelIndexBuffer(ModelDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : ResourceCounts(device, Start::Public), storage_(length), usage_(usage), format_(format), pool_(pool) {}
-
-void ModelIndexBuffer::Destroy() {
-    Device()->OnResourceDestroyed(Id());
-    delete this;
-}
-
-HRESULT ModelIndexBuffer::GetDevice(IDirect3DDevice8** device) { return ReturnDevice(Device(), device); }
-
-HRESULT ModelIndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return Note(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
-}
-
-HRESULT ModelIndexBuffer::Unlock() {
-    bool changed = false;
-    const HRESULT hr = storage_.Unlock(&changed);
-    if (changed) Device()->OnBufferChanged(Id(), storage_.Version());
-    return Note(Device(), "Unlock", this, {}, nullptr, hr);
+    if (desc != nullptr) *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, Usage(), Pool(), Storage().Size(), fvf_};
+    return NoteGetDesc(desc != nullptr);
 }
 
 HRESULT ModelIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-    if (desc != nullptr) *desc = {format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, storage_.Size()};
-    return Note(Device(), "GetDesc", this, {}, nullptr, desc ? D3D_OK : D3DERR_INVALIDCALL);
+    if (desc != nullptr) *desc = {format_, D3DRTYPE_INDEXBUFFER, Usage(), Pool(), Storage().Size()};
+    return NoteGetDesc(desc != nullptr);
 }
 
 }  // namespace d3d8

@@ -176,64 +176,59 @@ private:
     bool writing_ = false;
 };
 
-class ModelVertexBuffer final : public IDirect3DVertexBuffer8, public ResourceCounts {
+// What vertex and index buffers share: counts, bytes, locks (logged through the device).
+template <class Interface, D3DRESOURCETYPE kType>
+class ModelBuffer : public Interface, public ResourceCounts {
 public:
-    ModelVertexBuffer(ModelDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ModelBuffer(ModelDevice* device, UINT length, DWORD usage, D3DPOOL pool);
 
     ULONG AddRef() override { return AddPublic(); }
     ULONG Release() override { return ReleasePublic(); }
     HRESULT GetDevice(IDirect3DDevice8** device) override;
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    D3DRESOURCETYPE GetType() override { return kType; }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
     HRESULT Unlock() override;
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
     const BufferStorage& Storage() const { return storage_; }
     DWORD Usage() const { return usage_; }
-    DWORD Fvf() const { return fvf_; }
     D3DPOOL Pool() const { return pool_; }
     using ResourceCounts::Pin;
     using ResourceCounts::Unpin;
 
     std::unique_ptr<BackendData> backendData;
 
+protected:
+    // Logs GetDesc with its result.
+    HRESULT NoteGetDesc(bool filled);
+
 private:
     void Destroy() override;
 
     BufferStorage storage_;
     DWORD usage_;
-    DWORD fvf_;
     D3DPOOL pool_;
 };
 
-class ModelIndexBuffer final : public IDirect3DIndexBuffer8, public ResourceCounts {
+class ModelVertexBuffer final : public ModelBuffer<IDirect3DVertexBuffer8, D3DRTYPE_VERTEXBUFFER> {
 public:
-    ModelIndexBuffer(ModelDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-
-    ULONG AddRef() override { return AddPublic(); }
-    ULONG Release() override { return ReleasePublic(); }
-    HRESULT GetDevice(IDirect3DDevice8** device) override;
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
-    HRESULT Unlock() override;
-    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-
-    const BufferStorage& Storage() const { return storage_; }
-    DWORD Usage() const { return usage_; }
-    D3DFORMAT Format() const { return format_; }
-    D3DPOOL Pool() const { return pool_; }
-    using ResourceCounts::Pin;
-    using ResourceCounts::Unpin;
-
-    std::unique_ptr<BackendData> backendData;
+    ModelVertexBuffer(ModelDevice* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : ModelBuffer(device, length, usage, pool), fvf_(fvf) {}
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+    DWORD Fvf() const { return fvf_; }
 
 private:
-    void Destroy() override;
+    DWORD fvf_;
+};
 
-    BufferStorage storage_;
-    DWORD usage_;
+class ModelIndexBuffer final : public ModelBuffer<IDirect3DIndexBuffer8, D3DRTYPE_INDEXBUFFER> {
+public:
+    ModelIndexBuffer(ModelDevice* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : ModelBuffer(device, length, usage, pool), format_(format) {}
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    D3DFORMAT Format() const { return format_; }
+
+private:
     D3DFORMAT format_;
-    D3DPOOL pool_;
 };
 
 // Number of levels of a full mip chain for a width x height texture (down to 1 x 1).
