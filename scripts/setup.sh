@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libopenmpt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libx11-dev libxtst-dev
   xvfb xauth
 )
 

@@ -268,13 +268,18 @@ void Engine::SendCameraFacingWorld() {
     const Matrix4 cameraToWorld = viewMatrix.Inverse();
     const Vector3 forward(cameraToWorld.m[2][0], cameraToWorld.m[2][1], cameraToWorld.m[2][2]);
     const float halfPi = 1.5707964f;
-    const float yaw = forward.x > 0 ? halfPi - std::atan(forward.z / forward.x)
-                                    : -std::atan(forward.z / forward.x) - halfPi;
+    float yaw = forward.x > 0 ? halfPi - std::atan(forward.z / forward.x) : -std::atan(forward.z / forward.x) - halfPi;
+    // Looking straight up or down the yaw is 0 / 0; any yaw serves, the pitch does the turn.
+    if (forward.x == 0 && forward.z == 0) yaw = 0;
     Matrix4 rotation = Matrix4::RotationY(yaw);
-    Vector3 side(1, 0, 0), up(0, 0, -1);
+    Vector3 side(1, 0, 0), facing(0, 0, -1);
     side.TransformPoint(rotation);
-    up.TransformPoint(rotation);
-    const float pitch = std::acos(Vector3::Dot(up, forward.Normalized()));
+    facing.TransformPoint(rotation);
+    // acos gives the size of the pitch only; its direction follows the camera looking up or down,
+    // so that the object faces an upward-looking camera too.
+    // (The cosine is clamped: rounding can take it just past 1, where acos has no value.)
+    float pitch = std::acos(Clamp(Vector3::Dot(facing, forward.Normalized()), -1.0f, 1.0f));
+    if (forward.y > 0) pitch = -pitch;
     rotation.RotateAxis(side, pitch);
 
     SendTransform(device, D3DTS_WORLD, rotation.Multiply(translation));
@@ -310,10 +315,13 @@ void Engine::RestoreRenderTarget() {
 // Left-handed perspective whose horizontal angle is fieldOfView * aspect. M[3][3] stays 1: the
 // show's framing depends on this exact matrix.
 void Engine::BuildPerspective(Matrix4& m, float fieldOfView, float aspect, float zNear, float zFar) {
+    // The float tangent through double precision: the library's tanf may be an ulp off the value
+    // the compiler folds for constant arguments, and the matrix must not depend on inlining.
+    auto tangent = [](float angle) { return static_cast<float>(std::tan(static_cast<double>(angle))); };
     m.SetIdentity();
     const float q = zFar / (zFar - zNear);
-    m.m[0][0] = 1.0f / std::tan(fieldOfView * aspect * 0.5f);
-    m.m[1][1] = 1.0f / std::tan(fieldOfView * 0.5f);
+    m.m[0][0] = 1.0f / tangent(fieldOfView * aspect * 0.5f);
+    m.m[1][1] = 1.0f / tangent(fieldOfView * 0.5f);
     m.m[2][2] = q;
     m.m[2][3] = 1.0f;
     m.m[3][2] = -q * zNear;

@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "headers/3deng_dx8/3dengine.h"
-#include "scripted_direct3d.h"
+#include "headers/3deng_dx8/textureman.h"
+#include "recorded_engine.h"
 
 namespace {
 
@@ -313,6 +314,41 @@ TEST(CreateEngine, AdapterOutOfRangeGivesNone) {
     EngineConfig config = FullScreen800(16, 60);
     EXPECT_EQ(Create(d3d, config, 1), "none: Requested display adapter not available");
     EXPECT_TRUE(d3d.log.empty());
+}
+
+// What a successful creation leaves in the engine.
+TEST(CreateEngine, CompletesTheEngine) {
+    RecordedEngine r;
+    ASSERT_NE(r.engine, nullptr);
+    const Engine& e = *r.engine;
+    EXPECT_EQ(e.device, r.device);
+    IDirect3DSurface8* surface = nullptr;
+    r.device->GetRenderTarget(&surface);
+    EXPECT_EQ(e.savedRenderTarget, surface);
+    surface->Release();
+    r.device->GetDepthStencilSurface(&surface);
+    EXPECT_EQ(e.savedDepthStencil, surface);
+    surface->Release();
+    EXPECT_EQ(e.config.zBufferDepth, 32) << "the copy is taken after the depth was settled";
+    EXPECT_EQ(r.settings.zBufferDepth, 32);
+    EXPECT_EQ(e.config.width, 256);
+    EXPECT_EQ(e.backBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(e.depthStencilFormat, D3DFMT_D24S8);
+    EXPECT_EQ(e.multiSampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(e.textureStageCount, 0);
+    ASSERT_NE(e.textureManager, nullptr);
+    EXPECT_EQ(e.textureManager->engine, r.engine);
+    EXPECT_EQ(r.direct3d.lastBehaviour, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+}
+
+TEST(CreateEngine, TakesTheFlipChainTheRuntimeOffers) {
+    EngineConfig config = Windowed256();
+    config.backBufferCount = 3;
+    config.dontCare = DontCareFlipChain;
+    RecordedEngine r(config, [](ScriptedDirect3D& d3d) { d3d.maxBackBuffers = 2; });
+    ASSERT_NE(r.engine, nullptr);
+    EXPECT_EQ(r.device->PresentParameters().BackBufferCount, 2u);
+    EXPECT_EQ(r.direct3d.creations.size(), 2u);
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/recorderengine.h"
+#include "engine/recorded_engine.h"
 #include "headers/3deng_dx8/camera.h"
 #include "headers/3deng_dx8/splinepath.h"
 
 namespace {
 
-const D3DLIGHT8& AppliedLight(RecorderEngine& r, Light& light, unsigned index = 0) {
+const D3DLIGHT8& AppliedLight(RecordedEngine& r, Light& light, unsigned index = 0) {
     r.Log().Clear();
-    light.Apply(index, r.engine);
+    light.Apply(index, *r.engine);
     const d3d8::RecordedCall* set = r.Log().Find("SetLight");
     const d3d8::RecordedCall* enable = r.Log().Find("LightEnable");
     EXPECT_EQ(enable->Int(0), index);
@@ -47,7 +47,7 @@ TEST(Lights, IgnoredCallsAndKindSpecificGetters) {
 }
 
 TEST(Lights, AppliedDeviceLights) {
-    RecorderEngine r;
+    RecordedEngine r;
 
     PointLight point(Vector3(1, 2, 3), 250, 1, 0.5f, 0.25f);
     point.SetColor(ColorF(1, 0.5f, 0, 1));
@@ -94,10 +94,11 @@ TEST(Lights, AppliedDeviceLights) {
 }
 
 TEST(Lights, MarkersDrawFromMemoryAndRestoreState) {
-    RecorderEngine r;
-    r.engine.SetVertexShader(VertexFormat);
+    RecordedEngine r;
+    r.engine->SetVertexShader(VertexFormat);
+    r.Log().Clear();
     PointLight point;
-    point.DrawMarker(r.engine, 10);
+    point.DrawMarker(*r.engine, 10);
     const d3d8::RecordedCall* draw = r.Log().Find("DrawIndexedPrimitiveUP");
     ASSERT_TRUE(draw);
     EXPECT_EQ(draw->draw->primitiveCount, 2u);
@@ -108,7 +109,7 @@ TEST(Lights, MarkersDrawFromMemoryAndRestoreState) {
 
     r.Log().Clear();
     DirectionalLight directional(Vector3(0, -1, 0));
-    directional.DrawMarker(r.engine, 10);
+    directional.DrawMarker(*r.engine, 10);
     const d3d8::RecordedCall* arrow = r.Log().Find("DrawIndexedPrimitiveUP");
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->draw->primitiveCount, 4u);

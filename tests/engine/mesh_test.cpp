@@ -5,7 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/recorderengine.h"
+#include "engine/recorded_engine.h"
+#include "headers/3deng_dx8/textureman.h"
 
 namespace {
 
@@ -41,20 +42,20 @@ std::vector<DrawState> DrawStates(const d3d8::CallLog& log) {
 
 struct MeshFixture : ::testing::Test {
     std::unique_ptr<Mesh> Plane(float opacity) {
-        auto mesh = std::make_unique<Mesh>(&r.engine, 1);
+        auto mesh = std::make_unique<Mesh>(r.engine, 1);
         mesh->BuildPlane(2, 0);
         mesh->material.SetOpacity(opacity);
         return mesh;
     }
     IDirect3DTexture8* NewTexture() {
-        textures.push_back(r.engine.textureManager->CreateDeviceTexture(4, 4, 0, false, false));
+        textures.push_back(r.engine->textureManager->CreateDeviceTexture(4, 4, 0, false, false));
         return textures.back();
     }
     ~MeshFixture() override {
         for (IDirect3DTexture8* t : textures) t->Release();
     }
 
-    RecorderEngine r;
+    RecordedEngine r;
     std::vector<IDirect3DTexture8*> textures;
 };
 
@@ -179,7 +180,7 @@ TEST_F(MeshFixture, PlanesAndTheirRelease) {
         float step;
     };
     for (const Case& c : {Case{3.0f, 2, 16, 18, 1.0f}, Case{4.0f, 0, 4, 2, 4.0f}}) {
-        Mesh mesh(&r.engine, 2);
+        Mesh mesh(r.engine, 2);
         mesh.BuildPlane(1, 5);  // replaced (and released) by the next one
         mesh.BuildPlane(c.size, c.segments);
         MeshGeometry* g = mesh.GetGeometry();
@@ -201,7 +202,7 @@ TEST_F(MeshFixture, PlanesAndTheirRelease) {
 }
 
 TEST_F(MeshFixture, TransformsAndShadowVolumes) {
-    Mesh mesh(&r.engine, 1);
+    Mesh mesh(r.engine, 1);
     mesh.BuildPlane(2, 0);
     mesh.Scale(2, 2, 2);
     mesh.Rotate(0, 0, 1.5707964f);

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/recorderengine.h"
+#include "engine/recorded_engine.h"
 
 namespace {
 
 struct SceneFixture : ::testing::Test {
     Mesh* NewMesh(const std::string& name, float opacity) {
-        auto* mesh = new Mesh(&r.engine, 1);
+        auto* mesh = new Mesh(r.engine, 1);
         mesh->name = name;
         mesh->material.SetOpacity(opacity);
         mesh->BuildPlane(1, 0);
@@ -20,11 +20,11 @@ struct SceneFixture : ::testing::Test {
         return names;
     }
 
-    RecorderEngine r;
+    RecordedEngine r;
 };
 
 TEST_F(SceneFixture, DrawOrderAndLookups) {
-    Scene scene(&r.engine);
+    Scene scene(r.engine);
     scene.AddMesh(NewMesh("A", 1.0f));
     scene.AddMesh(NewMesh("B", 0.5f));
     scene.AddMesh(NewMesh("C", 1.0f));
@@ -52,7 +52,7 @@ TEST_F(SceneFixture, DrawOrderAndLookups) {
 }
 
 TEST_F(SceneFixture, LightsAtConsecutiveDeviceIndices) {
-    Scene scene(&r.engine);
+    Scene scene(r.engine);
     scene.AddLight(new PointLight);
     scene.AddLight(new DirectionalLight(Vector3(0, -1, 0)));
     scene.ApplyLights();
@@ -63,7 +63,7 @@ TEST_F(SceneFixture, LightsAtConsecutiveDeviceIndices) {
 }
 
 TEST_F(SceneFixture, RenderWithAndWithoutCameraAndShadows) {
-    Scene scene(&r.engine);
+    Scene scene(r.engine);
     scene.AddMesh(NewMesh("A", 1.0f));
     scene.SetAmbient(0.5f, 0.5f, 0.5f, 1);
     r.Log().Clear();
@@ -112,7 +112,7 @@ TEST_F(SceneFixture, RenderWithAndWithoutCameraAndShadows) {
 }
 
 TEST_F(SceneFixture, ShadowVolumesDrawnIntoTheStencil) {
-    Scene scene(&r.engine);
+    Scene scene(r.engine);
     Mesh* mesh = NewMesh("A", 1.0f);
     mesh->castsShadows = true;
     mesh->GetGeometry()->ComputeNormals();

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "d3dx/picturewriter.h"
-#include "engine/recorderengine.h"
+#include "engine/recorded_engine.h"
 #include "engine/scenefiles.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/scene.h"
@@ -366,8 +366,8 @@ TEST_F(SceneLoaderTest, TruncatedFilesKeepWhatWasRead) {
 
 // Texture names from a file are looked up inside the texture directory only.
 TEST(SceneLoaderTextures, NamesStayInsideTheTextureDirectory) {
-    RecorderEngine r;
-    SetLoaderEngine(&r.engine);
+    RecordedEngine r;
+    SetLoaderEngine(r.engine);
     SetTextureDirectory("texdir/");
     const std::vector<std::uint8_t> png = EncodePng(Png(2, 2, 0 /* grey */, 8, false, {10, 20, 30, 40}));
     std::filesystem::create_directories("texdir/sub");
@@ -384,6 +384,7 @@ TEST(SceneLoaderTextures, NamesStayInsideTheTextureDirectory) {
         w.Map(0xA220, 100, "missing.png");
         w.End();
     });
+    r.Log().Clear();
     ASSERT_TRUE(LoadMaterials(Saved(w, "textures.3ds")));
     const Material& m = Loader().materialTable.at(0);
     EXPECT_NE(m.textures[Map_Texture], nullptr);

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/d3d8/gl/glcheck.h"
+#include "platform/win32/windowsystem.h"
 
 namespace gl {
 
@@ -85,19 +85,24 @@ ContextLimits ReadLimits() {
 
 }  // namespace
 
-bool VideoDriverIsOffscreen() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "offscreen") == 0;
-}
-
 std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     std::unique_ptr<Context> context(new Context());
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || window == nullptr) {
-        // Reference counted by SDL: balanced by SDL_QuitSubSystem in the destructor.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return nullptr;
-        }
-        context->videoInitialised_ = true;
+    // Mesa chooses its driver when the GL library or the first context is set up, so the
+    // switch covers both (it cannot turn a process that already drew in hardware to software).
+    std::optional<ScopedEnv> forceSoftware;
+    std::optional<ScopedEnv> forceLlvmpipe;
+    if (software) {
+        forceSoftware.emplace("LIBGL_ALWAYS_SOFTWARE", "1");
+        forceLlvmpipe.emplace("GALLIUM_DRIVER", "llvmpipe");
+    }
+    if (!EnsureSdlVideo()) {
+        return nullptr;
+    }
+    // SDL unloads the GL library with the last GL window; one load of our own keeps it for the
+    // process, so offscreen devices do not reload the driver one after another.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded) {
+        return nullptr;
     }
     SetContextAttributes();
     if (window == nullptr) {
@@ -108,15 +113,7 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
         context->ownsWindow_ = true;
     }
     context->window_ = window;
-    {
-        std::optional<ScopedEnv> forceSoftware;
-        std::optional<ScopedEnv> forceLlvmpipe;
-        if (software) {
-            forceSoftware.emplace("LIBGL_ALWAYS_SOFTWARE", "1");
-            forceLlvmpipe.emplace("GALLIUM_DRIVER", "llvmpipe");
-        }
-        context->context_ = SDL_GL_CreateContext(window);
-    }
+    context->context_ = SDL_GL_CreateContext(window);
     if (context->context_ == nullptr || epoxy_gl_version() < 45) {
         return nullptr;
     }
@@ -133,9 +130,6 @@ Context::~Context() {
     }
     if (ownsWindow_ && window_ != nullptr) {
         SDL_DestroyWindow(window_);
-    }
-    if (videoInitialised_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 

@@ -38,11 +38,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ownsWindow_ = false;
-    bool videoInitialised_ = false;
     ContextLimits limits_;
 };
-
-// True when SDL runs its offscreen video driver (no display).
-bool VideoDriverIsOffscreen();
 
 }  // namespace gl

@@ -8,6 +8,7 @@
 #include "platform/d3d8/gl/glbackend.h"
 #include "platform/d3d8/gl/glcontext.h"
 #include "platform/d3d8/modeldevice.h"
+#include "platform/win32/windowsystem.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ d3d8::DeviceLimits ToDeviceLimits(const gl::ContextLimits& limits) {
 // The SDL window to present into, or null for an offscreen device.
 SDL_Window* PresentWindow(HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters) {
     const HWND window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
-    if (window == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0 || gl::VideoDriverIsOffscreen()) return nullptr;
-    return nullptr;
+    if (window == nullptr || !HasRealDisplay()) return nullptr;
+    return GetSdlWindow(window);
 }
 
 }  // namespace

@@ -8,14 +8,15 @@ namespace gl {
 
 namespace {
 
+// Row 0 of each table (no Direct3D value) holds what an out-of-range value maps to.
 template <typename Table>
-GLenum Lookup(const Table& table, DWORD value, GLenum fallback) {
-    return value < std::size(table) && table[value] != 0 ? table[value] : fallback;
+GLenum Lookup(const Table& table, DWORD value) {
+    return table[value < std::size(table) ? value : 0];
 }
 
 // Indexed by D3DBLEND. BOTHSRCALPHA/BOTHINVSRCALPHA are resolved by the caller into a pair.
 const GLenum kBlendFactors[] = {
-    0,                            // (no value 0)
+    GL_ONE,                       // (no value 0; also out-of-range values)
     GL_ZERO,                      // D3DBLEND_ZERO
     GL_ONE,                       // D3DBLEND_ONE
     GL_SRC_COLOR,                 // D3DBLEND_SRCCOLOR
@@ -34,7 +35,7 @@ static_assert(std::size(kBlendFactors) == D3DBLEND_BOTHINVSRCALPHA + 1);
 
 // Indexed by D3DBLENDOP.
 const GLenum kBlendEquations[] = {
-    0,                            // (no value 0)
+    GL_FUNC_ADD,                  // (no value 0; also out-of-range values)
     GL_FUNC_ADD,                  // D3DBLENDOP_ADD
     GL_FUNC_SUBTRACT,             // D3DBLENDOP_SUBTRACT: source - destination
     GL_FUNC_REVERSE_SUBTRACT,     // D3DBLENDOP_REVSUBTRACT: destination - source
@@ -45,7 +46,7 @@ static_assert(std::size(kBlendEquations) == D3DBLENDOP_MAX + 1);
 
 // Indexed by D3DCMPFUNC; both APIs compare the reference (left) with the stored value (right).
 const GLenum kCompareFuncs[] = {
-    0,                            // (no value 0)
+    GL_ALWAYS,                    // (no value 0; also out-of-range values)
     GL_NEVER,                     // D3DCMP_NEVER
     GL_LESS,                      // D3DCMP_LESS
     GL_EQUAL,                     // D3DCMP_EQUAL
@@ -59,7 +60,7 @@ static_assert(std::size(kCompareFuncs) == D3DCMP_ALWAYS + 1);
 
 // Indexed by D3DSTENCILOP. Direct3D's INCR/DECR wrap; its INCRSAT/DECRSAT clamp.
 const GLenum kStencilOps[] = {
-    0,                            // (no value 0)
+    GL_KEEP,                      // (no value 0; also out-of-range values)
     GL_KEEP,                      // D3DSTENCILOP_KEEP
     GL_ZERO,                      // D3DSTENCILOP_ZERO
     GL_REPLACE,                   // D3DSTENCILOP_REPLACE
@@ -73,7 +74,7 @@ static_assert(std::size(kStencilOps) == D3DSTENCILOP_DECR + 1);
 
 // Indexed by D3DTEXTUREADDRESS.
 const GLenum kAddressModes[] = {
-    0,                            // (no value 0)
+    GL_REPEAT,                    // (no value 0; also out-of-range values)
     GL_REPEAT,                    // D3DTADDRESS_WRAP
     GL_MIRRORED_REPEAT,           // D3DTADDRESS_MIRROR
     GL_CLAMP_TO_EDGE,             // D3DTADDRESS_CLAMP
@@ -107,7 +108,7 @@ static_assert(std::size(kMinFilters) == D3DTEXF_GAUSSIANCUBIC + 1);
 
 // Indexed by D3DPRIMITIVETYPE.
 const GLenum kPrimitiveModes[] = {
-    0,                            // (no value 0)
+    GL_TRIANGLES,                 // (no value 0; also out-of-range values)
     GL_POINTS,                    // D3DPT_POINTLIST
     GL_LINES,                     // D3DPT_LINELIST
     GL_LINE_STRIP,                // D3DPT_LINESTRIP
@@ -119,7 +120,7 @@ static_assert(std::size(kPrimitiveModes) == D3DPT_TRIANGLEFAN + 1);
 
 // Indexed by D3DFILLMODE.
 const GLenum kPolygonModes[] = {
-    0,                            // (no value 0)
+    GL_FILL,                      // (no value 0; also out-of-range values)
     GL_POINT,                     // D3DFILL_POINT
     GL_LINE,                      // D3DFILL_WIREFRAME
     GL_FILL,                      // D3DFILL_SOLID
@@ -143,14 +144,14 @@ const TextureFormat kTextureFormats[] = {
 
 }  // namespace
 
-GLenum BlendFactor(DWORD blend) { return Lookup(kBlendFactors, blend, GL_ONE); }
-GLenum BlendEquation(DWORD blendOp) { return Lookup(kBlendEquations, blendOp, GL_FUNC_ADD); }
-GLenum CompareFunc(DWORD cmp) { return Lookup(kCompareFuncs, cmp, GL_ALWAYS); }
-GLenum StencilOp(DWORD op) { return Lookup(kStencilOps, op, GL_KEEP); }
-GLenum AddressMode(DWORD address) { return Lookup(kAddressModes, address, GL_REPEAT); }
-GLenum MagFilter(DWORD magFilter) { return Lookup(kMagFilters, magFilter, GL_NEAREST); }
-GLenum PrimitiveMode(D3DPRIMITIVETYPE type) { return Lookup(kPrimitiveModes, type, GL_TRIANGLES); }
-GLenum PolygonMode(DWORD fillMode) { return Lookup(kPolygonModes, fillMode, GL_FILL); }
+GLenum BlendFactor(DWORD blend) { return Lookup(kBlendFactors, blend); }
+GLenum BlendEquation(DWORD blendOp) { return Lookup(kBlendEquations, blendOp); }
+GLenum CompareFunc(DWORD cmp) { return Lookup(kCompareFuncs, cmp); }
+GLenum StencilOp(DWORD op) { return Lookup(kStencilOps, op); }
+GLenum AddressMode(DWORD address) { return Lookup(kAddressModes, address); }
+GLenum MagFilter(DWORD magFilter) { return Lookup(kMagFilters, magFilter); }
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type) { return Lookup(kPrimitiveModes, type); }
+GLenum PolygonMode(DWORD fillMode) { return Lookup(kPolygonModes, fillMode); }
 
 GLenum MinFilter(DWORD minFilter, DWORD mipFilter) {
     const bool linear = minFilter >= D3DTEXF_LINEAR && minFilter <= D3DTEXF_GAUSSIANCUBIC;

@@ -1,0 +1,226 @@
+// Windows over SDL windows. The SDL window is the client area; the frame around it exists only in
+// the rectangles reported here, so that code which sizes a window by its frame gets exactly the
+// client size it asks for.
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/win32/windowstate.h"
+#include "platform/win32/windowsystem.h"
+
+namespace windowsystem {
+namespace {
+
+std::map<HWND, std::unique_ptr<Window>> windows;  // ordered by handle, so by creation
+UINT_PTR nextHandle = 0x10010;
+DefWindowProcObserver defWindowProcObserver;
+
+struct Frame {
+    LONG left, top, right, bottom;
+};
+
+Frame FrameOf(DWORD style, bool menu) {
+    const LONG border = (style & WS_THICKFRAME) ? 4 : (style & WS_DLGFRAME) ? 3 : (style & WS_BORDER) ? 1 : 0;
+    const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? 19 : 0;
+    const LONG menuBar = menu ? 19 : 0;
+    return {border, border + caption + menuBar, border, border};
+}
+
+// The client area of an outer rectangle; SDL needs at least one pixel each way.
+RECT ClientOf(int x, int y, int width, int height, DWORD style, bool menu) {
+    const Frame f = FrameOf(style, menu);
+    const LONG w = std::max<LONG>(1, width - f.left - f.right);
+    const LONG h = std::max<LONG>(1, height - f.top - f.bottom);
+    return {x + f.left, y + f.top, x + f.left + w, y + f.top + h};
+}
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
+
+SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, DWORD exStyle, const RECT& client) {
+    Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (style & WS_THICKFRAME) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    }
+    if (exStyle & WS_EX_TOPMOST) {
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    // SDL loads the GL library with each GL window and unloads it with the last one; one load of
+    // our own keeps it for the life of the process instead of reloading it window after window.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
+    // The visual is chosen now, before any device exists: give it a 24-bit depth and 8-bit
+    // stencil buffer so that a device can draw straight into the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const char* name = title ? title : "";
+    SDL_Window* sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
+    if (!sdl) {
+        SDL_GL_ResetAttributes();
+        sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
+    }
+    return sdl;
+}
+
+}  // namespace
+
+Window* FindWindowRecord(HWND window) {
+    auto it = windows.find(window);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
+    for (auto& [h, w] : windows) {
+        if (w->sdlId == sdlId && !w->destroying) {
+            *handle = h;
+            return w.get();
+        }
+    }
+    return nullptr;
+}
+
+HWND NextWindowNeedingPaint(HWND filter) {
+    for (auto& [h, w] : windows) {
+        if (w->needsPaint && !w->destroying && (!filter || filter == h)) {
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace windowsystem
+
+using namespace windowsystem;
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    const WindowClass* windowClass = FindClass(className);
+    if (!windowClass || !EnsureSdlVideo()) {
+        return nullptr;
+    }
+    auto w = std::make_unique<Window>();
+    w->proc = windowClass->proc;
+    w->classStyle = windowClass->style;
+    w->style = style;
+    w->hasMenu = menu != nullptr;
+    w->client = ClientOf(x, y, width, height, style, w->hasMenu);
+    w->sdl = CreateSdlWindow(windowName, style, exStyle, w->client);
+    if (!w->sdl) {
+        return nullptr;
+    }
+    w->sdlId = SDL_GetWindowID(w->sdl);
+    // A visible window starts invalid, so its first WM_PAINT is waiting.
+    w->needsPaint = (style & WS_VISIBLE) != 0;
+    HWND handle = reinterpret_cast<HWND>(nextHandle);
+    nextHandle += 2;
+    windows.emplace(handle, std::move(w));
+    return handle;
+}
+
+BOOL DestroyWindow(HWND window) {
+    Window* w = FindWindowRecord(window);
+    if (!w || w->destroying) {
+        return FALSE;
+    }
+    w->destroying = true;
+    SendMessage(window, WM_DESTROY, 0, 0);
+    auto it = windows.find(window);
+    SDL_DestroyWindow(it->second->sdl);
+    windows.erase(it);
+    ForgetMessagesOf(window);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    Window* w = FindWindowRecord(window);
+    if (!w) {
+        return FALSE;
+    }
+    const RECT client = ClientOf(x, y, width, height, w->style, w->hasMenu);
+    const bool moved = client.left != w->client.left || client.top != w->client.top;
+    const bool resized = Width(client) != Width(w->client) || Height(client) != Height(w->client);
+    w->client = client;
+    if (moved) {
+        SDL_SetWindowPosition(w->sdl, client.left, client.top);
+    }
+    if (resized) {
+        SDL_SetWindowSize(w->sdl, Width(client), Height(client));
+    }
+    if (repaint) {
+        w->needsPaint = true;
+    }
+    // Windows sends these from inside MoveWindow, client position first.
+    if (moved) {
+        SendMessage(window, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    }
+    if (resized) {
+        SendMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(client), Height(client)));
+    }
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    const Window* w = FindWindowRecord(window);
+    if (!w || !rect) {
+        return FALSE;
+    }
+    const Frame f = FrameOf(w->style, w->hasMenu);
+    *rect = {w->client.left - f.left, w->client.top - f.top, w->client.right + f.right, w->client.bottom + f.bottom};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    const Window* w = FindWindowRecord(window);
+    if (!w || !rect) {
+        return FALSE;
+    }
+    *rect = {0, 0, Width(w->client), Height(w->client)};
+    return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) {
+        return FALSE;
+    }
+    const Frame f = FrameOf(style, menu != FALSE);
+    rect->left -= f.left;
+    rect->top -= f.top;
+    rect->right += f.right;
+    rect->bottom += f.bottom;
+    return TRUE;
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (defWindowProcObserver) {
+        DefWindowProcObserver observer = defWindowProcObserver;
+        observer(window, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_PAINT:
+        // What BeginPaint and EndPaint would do: the window counts as painted.
+        if (Window* w = FindWindowRecord(window)) {
+            w->needsPaint = false;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Window* w = FindWindowRecord(window);
+    return w ? w->proc(window, message, wParam, lParam) : 0;
+}
+
+SDL_Window* GetSdlWindow(HWND window) {
+    const Window* w = FindWindowRecord(window);
+    return w ? w->sdl : nullptr;
+}
+
+void SetDefWindowProcObserver(DefWindowProcObserver observer) { defWindowProcObserver = std::move(observer); }

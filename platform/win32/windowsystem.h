@@ -1,0 +1,28 @@
+// What other platform code needs from the window-system stand-in beyond the Windows calls: the
+// one SDL video initialisation, the SDL window behind a window handle, and a view of
+// DefWindowProc for tests. Engine code has no business here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/win32/windows.h"
+
+struct SDL_Window;
+
+// Initialises SDL's video subsystem once per process (later calls only report the result). With
+// no display SDL settles on its offscreen driver by itself. Returns false if SDL cannot start.
+bool EnsureSdlVideo();
+// The same for any SDL subsystem (SDL_INIT_AUDIO ...), with the process-wide hints applied first.
+bool EnsureSdlSubsystem(std::uint32_t sdlInitFlags);
+// True when windows are real (an X11 or Wayland display), false on SDL's offscreen driver.
+bool HasRealDisplay();
+
+// The SDL window that shows the client area of `window`; null for no such window. It is
+// created with SDL_WINDOW_OPENGL. The stand-in owns it and reads its events: nobody else may
+// take events from SDL's queue.
+SDL_Window* GetSdlWindow(HWND window);
+
+// Called with every message that reaches DefWindowProc, before it acts. Null removes it.
+using DefWindowProcObserver = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
+void SetDefWindowProcObserver(DefWindowProcObserver observer);

@@ -1,0 +1,96 @@
+// A windowed GL device on a real X server (run under xvfb-run): what Present puts into the
+// window, read back through X, is the presented picture the right way up.
+#include <gtest/gtest.h>
+
+#include "platform/d3d8/gl/gldevice.h"
+#include "platform/d3d8/modeldevice.h"
+#include "platform/win32/windows.h"
+#include "platform/win32/windowsystem.h"
+#include "tests/d3d8gl/gltestdevice.h"
+
+// X11's headers define macros (None, Bool, Status) that clash with names above: last.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace gltest {
+namespace {
+
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND MakeWindow(int width, int height) {
+    WNDCLASSEX windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandle(nullptr);
+    windowClass.lpszClassName = "GLDeviceWindowTest";
+    RegisterClassEx(&windowClass);
+    return CreateWindowEx(0, "GLDeviceWindowTest", "test", WS_VISIBLE | WS_POPUP, 0, 0, width, height, nullptr,
+                          nullptr, windowClass.hInstance, nullptr);
+}
+
+// The window's pixels as the X server holds them, as 0xRRGGBB.
+std::vector<DWORD> ReadWindow(HWND window, int width, int height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    EXPECT_TRUE(SDL_GetWindowWMInfo(GetSdlWindow(window), &info));
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::vector<DWORD> pixels;
+    if (image == nullptr) return pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels.push_back(static_cast<DWORD>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+    ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
+    const HWND window = MakeWindow(64, 48);
+    ASSERT_NE(window, nullptr);
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 48;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+              D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                  {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                  {0, 8, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                  {16, 8, 0.5f, 1, 0xFFFF0000, 0, 0}};
+    device->SetVertexShader(kScreenFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    d3d8::ArgbImage presented;
+    ASSERT_EQ(static_cast<d3d8::ModelDevice*>(device)->ReadPresented(&presented), D3D_OK);
+    const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
+    ASSERT_EQ(shown.size(), presented.pixels.size());
+    // Red block at the top left, green elsewhere, in the window as in the read-back.
+    EXPECT_EQ(shown[0], 0xFF0000u);
+    EXPECT_EQ(shown[7 * 64 + 15], 0xFF0000u);
+    EXPECT_EQ(shown[8 * 64 + 15], 0x00FF00u);
+    EXPECT_EQ(shown[47 * 64 + 63], 0x00FF00u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_EQ(shown[i], presented.pixels[i] & 0xFFFFFF) << "pixel " << i;
+    }
+    EXPECT_EQ(device->Release(), 0u);
+    DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace gltest
