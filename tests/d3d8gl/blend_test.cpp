@@ -1,6 +1,6 @@
 // Frame-buffer operations of the GL device: every blend factor and blend op against Direct3D's
-// definitions (including destination alpha on targets with and without alpha), and stencil
-// counting as the shadow volumes use it (INCR / DECR passes, then an EQUAL pass).
+// definitions (including destination alpha on targets with and without alpha), the alpha test,
+// and stencil counting as the shadow volumes use it (INCR / DECR passes, then an EQUAL pass).
 #include <algorithm>
 
 #include "tests/d3d8gl/gltestdevice.h"
@@ -102,6 +102,21 @@ TEST_F(DeviceTest, BlendingOffWritesTheSourceUnchanged) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     DrawScreenQuad(0, 0, 64, 64, kSource);
     EXPECT_TRUE(ColourNear(Pixel(20, 20), kSource | 0xFF000000, 0));
+}
+
+TEST_F(DeviceTest, AlphaTestComparesEightBitAlphaWithTheReference) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    DrawScreenQuad(0, 0, 32, 64, 0x80FF0000);  // equal: fails GREATER
+    DrawScreenQuad(32, 0, 64, 64, 0x81FF0000);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_EQUAL);
+    DrawScreenQuad(0, 0, 16, 64, 0x8000FF00);
+    const d3d8::ArgbImage image = ReadTarget();
+    EXPECT_TRUE(PixelNear(image, 8, 8, 0xFF00FF00, 0));
+    EXPECT_TRUE(PixelNear(image, 24, 8, 0xFF000000, 0));
+    EXPECT_TRUE(PixelNear(image, 40, 8, 0xFFFF0000, 0));
 }
 
 class StencilTest : public DeviceTest {

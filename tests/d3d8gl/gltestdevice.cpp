@@ -7,6 +7,16 @@
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/modeldevice.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of GCC 12's AddressSanitizer records bogus dynamic-TLS ranges from the
+// __tls_get_addr calls of Mesa's TLS-descriptor code (glibc 2.36) and then crashes scanning
+// them at exit ("Tracer caught signal 11"), depending only on memory layout. Not intercepting
+// __tls_get_addr avoids the bogus ranges; the environment's ASAN_OPTIONS still apply on top.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace gltest {
 
 Rgba ToRgba(DWORD c) {
@@ -48,19 +58,26 @@ void DeviceTest::SetUp() {
     MakeDevice(D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE);
 }
 
-void DeviceTest::MakeDevice(D3DFORMAT backBufferFormat, D3DMULTISAMPLE_TYPE multiSample) {
-    if (device != nullptr) TearDown();
+D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, HWND window) {
     D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = kSize;
-    p.BackBufferHeight = kSize;
-    p.BackBufferFormat = backBufferFormat;
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = format;
     p.BackBufferCount = 1;
     p.MultiSampleType = multiSample;
     p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
     p.Windowed = TRUE;
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24S8;
     p.Flags = multiSample == D3DMULTISAMPLE_NONE ? D3DPRESENTFLAG_LOCKABLE_BACKBUFFER : 0;
+    return p;
+}
+
+void DeviceTest::MakeDevice(D3DFORMAT backBufferFormat, D3DMULTISAMPLE_TYPE multiSample) {
+    if (device != nullptr) TearDown();
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(kSize, kSize, backBufferFormat, multiSample);
     const HRESULT hr = CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p,
                                       &device);
     ASSERT_EQ(hr, D3D_OK);

@@ -52,6 +52,10 @@ D3DMATRIX Translation(float x, float y, float z);
 // Left-handed perspective (Direct3D's D3DXMatrixPerspectiveFovLH).
 D3DMATRIX PerspectiveFov(float fovY, float aspect, float zNear, float zFar);
 
+// Windowed presentation with a D24S8 depth buffer, one back buffer, DISCARD.
+D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, HWND window = nullptr);
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -62,6 +62,26 @@ TEST_F(TargetTest, DrawIntoATextureThenSampleIt) {
     depth->Release();
 }
 
+TEST_F(TargetTest, NewTargetAfterAnotherWasDestroyedReceivesTheDrawing) {
+    IDirect3DSurface8* backBuffer = nullptr;
+    device->GetRenderTarget(&backBuffer);
+    for (int round = 0; round < 2; ++round) {
+        IDirect3DTexture8* target = nullptr;
+        ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+                  D3D_OK);
+        IDirect3DSurface8* level = nullptr;
+        target->GetSurfaceLevel(0, &level);
+        device->SetRenderTarget(level, nullptr);
+        DrawScreenQuad(0, 0, 16, 16, round == 0 ? 0xFFFF0000 : 0xFF00FF00);
+        EXPECT_TRUE(PixelNear(ReadTarget(), 8, 8, round == 0 ? 0xFFFF0000 : 0xFF00FF00, 0)) << "round " << round;
+        // Back to the back buffer without drawing there, then the texture goes away.
+        device->SetRenderTarget(backBuffer, nullptr);
+        level->Release();
+        target->Release();
+    }
+    backBuffer->Release();
+}
+
 TEST_F(TargetTest, RenderTargetLevelCanBeLockedForReading) {
     IDirect3DTexture8* target = MakeTarget(8);
     IDirect3DSurface8* level = nullptr;

@@ -54,16 +54,7 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
     const HWND window = MakeWindow(64, 48);
     ASSERT_NE(window, nullptr);
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 48;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.hDeviceWindow = window;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
     IDirect3DDevice8* device = nullptr;
     ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
               D3D_OK);

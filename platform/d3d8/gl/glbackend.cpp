@@ -282,6 +282,9 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
 
 void Backend::ResourceDestroyed(std::uint64_t id) {
     context_->MakeCurrent();
+    // GL reuses the names of deleted framebuffers: forget which one is bound.
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    boundFramebuffer_ = 0;
     targets_.Destroy(id);
     textures_.Destroy(id);
     buffers_.Destroy(id);

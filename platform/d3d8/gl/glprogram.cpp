@@ -11,6 +11,16 @@ namespace gl {
 
 namespace {
 
+// The info log of a shader or program (getIv / getLog: the matching pair of GL queries).
+std::string InfoLog(GLuint object, void (*getIv)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
 GLuint CompileShader(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -19,11 +29,8 @@ GLuint CompileShader(GLenum type, const std::string& source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        std::fprintf(stderr, "generated shader does not compile:\n%s\n%s\n", log.data(), text);
+        const std::string log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+        std::fprintf(stderr, "generated shader does not compile:\n%s\n%s\n", log.c_str(), text);
         glDeleteShader(shader);
         return 0;
     }
@@ -54,11 +61,8 @@ GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentS
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        std::fprintf(stderr, "generated program does not link:\n%s\n", log.data());
+        const std::string log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
+        std::fprintf(stderr, "generated program does not link:\n%s\n", log.c_str());
         glDeleteProgram(program);
         return 0;
     }
