@@ -30,8 +30,10 @@ void Camera::SetPaths(Curve* positionPath_, Curve* targetPath_, std::uint32_t st
 
 void Camera::Animate(std::uint32_t timeMs, bool loop) {
     if (!loop && (timeMs < startMs || timeMs >= endMs)) return;
-    // The differences are unsigned: a time before the window wraps round.
-    float t = float(timeMs - startMs) / float(endMs - startMs);
+    // The differences are unsigned: a time before the window wraps round. An empty window has
+    // only its start (rather than 0 / 0).
+    const std::uint32_t length = endMs - startMs;
+    float t = length ? float(timeMs - startMs) / float(length) : 0.0f;
     if (loop)
         t = std::fmod(t, 1.0f);
     else

@@ -143,6 +143,11 @@ TEST(Camera, AnimateWindows) {
         EXPECT_NEAR(camera.position.x, c.moves ? path.Evaluate(c.t).x : -7.0f, 1e-4f) << c.what;
         EXPECT_EQ(camera.target, Vector3(0, 0, 5)) << c.what;
     }
+    // An empty window, looping: the path's start, not 0 / 0.
+    Camera empty;
+    empty.SetPaths(&path, nullptr, 500, 500);
+    empty.Animate(700, true);
+    EXPECT_EQ(empty.position, path.Evaluate(0));
     // Before the window while looping, the unsigned difference wraps round to a large time.
     Camera wrapped;
     wrapped.SetPaths(&path, &path, 1000, 2000);
