@@ -24,8 +24,14 @@ struct Vertex {
     float blendWeight = 0;
     std::uint8_t blendIndices[4] = {0, 0, 0, 0};
     Vector3 normal;
-    PackedColor diffuse = 0;
+    PackedColor diffuse = 0x00FFFFFF;  // white with alpha 0
     Vector2 texCoords[4];
+
+    Vertex() = default;
+    // Normal (0, 0, 0); all four texture-coordinate pairs (u, v).
+    Vertex(const Vector3& position_, float u, float v, PackedColor colour) : position(position_), diffuse(colour) {
+        for (Vector2& t : texCoords) t = Vector2(u, v);
+    }
 };
 
 constexpr DWORD VertexFormat =

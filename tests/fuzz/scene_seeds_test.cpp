@@ -1,0 +1,45 @@
+// The fuzz body over the seeds and deterministic mutations of them, so that the ordinary sanitizer
+// build covers what the fuzzer starts from. Also writes the seeds to fuzz_seeds/ for fuzzer runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "fuzz/scenefuzz.h"
+
+namespace {
+
+std::vector<std::uint8_t> Mutated(const std::vector<std::uint8_t>& seed, std::mt19937& rng) {
+    std::vector<std::uint8_t> bytes = seed;
+    std::uniform_int_distribution<int> kind(0, 4), byte(0, 255);
+    const int edits = 1 + int(rng() % 4);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+        const std::size_t at = rng() % bytes.size();
+        switch (kind(rng)) {
+        case 0: bytes[at] = std::uint8_t(byte(rng)); break;                  // any byte
+        case 1: bytes[at] ^= std::uint8_t(1u << (rng() % 8)); break;         // one bit
+        case 2: bytes.resize(at); break;                                      // truncation
+        case 3: bytes.insert(bytes.begin() + std::ptrdiff_t(at), std::uint8_t(byte(rng))); break;
+        default: bytes[at] = (rng() & 1) ? 0xFF : 0x00; break;               // extreme lengths and counts
+        }
+    }
+    return bytes;
+}
+
+TEST(SceneFuzzSeeds, SeedsAndMutationsLoadWithoutFaults) {
+    const auto seeds = SceneSeeds();
+    std::filesystem::create_directories("fuzz_seeds");
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        std::ofstream("fuzz_seeds/seed" + std::to_string(i), std::ios::binary)
+            .write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
+        FuzzSceneInput(seeds[i].data(), seeds[i].size());
+    }
+    std::mt19937 rng(20240601);
+    for (int round = 0; round < 3000; ++round) {
+        const std::vector<std::uint8_t> input = Mutated(seeds[rng() % seeds.size()], rng);
+        FuzzSceneInput(input.data(), input.size());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Fuzz body and seeds for the 3DS loader and the normals cache. Inputs go through files (the
+// loader's interface) under a name of this process's own.
+#include "fuzz/scenefuzz.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/scenefiles.h"
+#include "headers/3deng_dx8/3dengine.h"
+#include "headers/3deng_dx8/SceneLoader.h"
+#include "headers/3deng_dx8/scene.h"
+
+namespace {
+
+// Memory-backed when the system has it: the fuzzer writes one file per input.
+std::string ScratchName(const char* suffix) {
+    const std::filesystem::path folder =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    return (folder / ("ostrel_fuzz_" + std::to_string(::getpid()) + suffix)).string();
+}
+
+void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+// The scene whose cache the input stands for: two meshes of 4 and 3 vertices.
+ChunkWriter CacheScene() {
+    return SceneFile([](ChunkWriter& w) {
+        WriteSquare(w, "a");
+        WriteMeshObject(w, "b", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    });
+}
+
+ChunkWriter FullScene() {
+    return SceneFile([](ChunkWriter& w) {
+        w.Begin(0x2100).Color24(20, 30, 40).ColorFloat(0.1f, 0.1f, 0.1f, 0x0013).End();
+        w.Begin(0xAFFF).Begin(0xA000).String("mat").End();
+        w.Begin(0xA010).Color24(255, 0, 0).Color24(0, 255, 0, 0x0012).End();
+        w.Begin(0xA020).ColorFloat(0.5f, 0.5f, 0.5f).End();
+        w.Begin(0xA030).ColorFloat(1, 1, 1).End();
+        w.Begin(0xA040).PercentInt(30).End().Begin(0xA041).PercentFloat(0.5f).End();
+        w.Begin(0xA050).PercentInt(25).End().Begin(0xA084).PercentInt(10).End();
+        for (std::uint16_t id : {0xA200, 0xA33A, 0xA210, 0xA33D, 0xA230, 0xA220}) w.Map(id, 50, "t.png");
+        w.End();
+        WriteMeshObject(w, "a", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}}, true, "mat",
+                        {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        w.Begin(0x4000).String("frame").Begin(0x4100).Begin(0x4110).Word(3).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1}).End();
+        w.Begin(0x4120).Word(1).Word(0).Word(1).Word(2).Word(0).End();
+        w.Begin(0x4160).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 5, 5}).End().End().End();
+        WriteMeshObject(w, "path", {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}}, {}, false);
+        w.Begin(0x4000).String("spot").Begin(0x4600).Floats({1, 2, 3}).Color24(255, 255, 255);
+        w.Begin(0x4610).Floats({0, 0, 0, 30, 45}).Empty(0x4630).End();
+        w.Empty(0x4625).Begin(0x465A).Float(100).End().Begin(0x465B).Float(2).End().End().End();
+        w.Begin(0x4000).String("cam").Begin(0x4700).Floats({0, -10, 0, 0, 0, 0, 0.1f, 35}).End().End();
+        w.Begin(0x4000).String("flag").Empty(0x4010).End();
+    });
+}
+
+}  // namespace
+
+void FuzzSceneInput(const std::uint8_t* data, std::size_t size) {
+    static Engine engine;
+    static const std::string sceneFile = ScratchName(".3ds");
+    static const std::string cacheSceneFile = ScratchName("_cache.3ds");
+    static std::unique_ptr<Scene> cacheScene;
+    SetLoaderEngine(&engine);
+    if (!cacheScene) {
+        CacheScene().Save(cacheSceneFile);
+        cacheScene.reset(LoadScene(cacheSceneFile));
+    }
+
+    WriteBytes(sceneFile, data, size);
+    delete LoadScene(sceneFile);
+    delete LoadMesh(sceneFile, "a");
+    ReadNormalsCache(sceneFile, *cacheScene);
+}
+
+std::vector<std::vector<std::uint8_t>> SceneSeeds() {
+    std::vector<std::vector<std::uint8_t>> seeds = {FullScene().bytes, CacheScene().bytes};
+    // A valid cache for the cache scene.
+    ChunkWriter cache;
+    cache.Dword(2);
+    for (auto [name, count] : {std::pair{"a", 4}, {"b", 3}}) {
+        cache.String(name).Dword(std::uint32_t(count));
+        for (int i = 0; i < count * 3; ++i) cache.Float(0.5f);
+    }
+    seeds.push_back(cache.bytes);
+    return seeds;
+}
