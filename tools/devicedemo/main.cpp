@@ -1,7 +1,6 @@
 // ostrel-devicedemo: draws a textured, lit, rotating torus through the Direct3D 8 stand-in and
 // writes the last presented frame to a PNG file. With a display it opens a window and presents
 // into it; without one it renders offscreen. Usage: ostrel-devicedemo [output.png] [frames].
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/modeldevice.h"
 #include "platform/d3dx/d3dx8.h"
+#include "platform/d3dx/pngwrite.h"
 #include "platform/win32/perfcounter.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
@@ -135,34 +135,6 @@ void SetScene(IDirect3DDevice8* device) {
     device->SetVertexShader(kFvf);
 }
 
-bool WritePng(const char* path, const d3d8::ArgbImage& image) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(image.width * 3);
-    for (UINT y = 0; y < image.height; ++y) {
-        for (UINT x = 0; x < image.width; ++x) {
-            const DWORD p = image.pixels[y * image.width + x];
-            row[x * 3] = static_cast<png_byte>(p >> 16), row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         DestroyWindow(window);
@@ -233,7 +205,7 @@ int main(int argc, char** argv) {
     }
     d3d8::ArgbImage image;
     static_cast<d3d8::ModelDevice*>(device)->ReadPresented(&image);
-    const bool written = WritePng(output, image);
+    const bool written = d3dx::WritePngRgb(output, image);
     device->SetTexture(0, nullptr);
     texture->Release();
     device->Release();

@@ -3,7 +3,7 @@
 // Grey is the value that becomes the texture's alpha: black areas are transparent in the show.
 #include "headers/3deng_dx8/colorimage.h"
 
-#include <png.h>
+#include "platform/d3dx/pngwrite.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,30 +13,11 @@
 namespace {
 
 bool WriteGreyPng(const std::string& path, const ColorImage& image, int frame) {
-    // Made before setjmp: a libpng error must not jump over a constructed object.
-    std::vector<png_byte> row(image.width);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    // The blue channel: the byte the upload turns into alpha.
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(image.sliceSize));
     const PackedColor* slice = image.pixels.get() + static_cast<std::size_t>(image.sliceSize) * frame;
-    for (int y = 0; y < image.height; ++y) {
-        // The blue channel: the byte the upload turns into alpha.
-        for (int x = 0; x < image.width; ++x) row[x] = static_cast<png_byte>(slice[x + image.width * y] & 0xFF);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(slice[i] & 0xFF);
+    return d3dx::WritePngGrey(path, image.width, image.height, grey.data(), image.width);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracetext.h"
 #include "platform/d3d8/trace/tracevertex.h"
-#include "tools/replay/pngfile.h"
+#include "platform/d3dx/pngwrite.h"
 #include "tools/replay/texturefill.h"
 
 namespace replay {
@@ -434,7 +434,7 @@ void TraceReplayer::Snapshot(const TraceLine& line) {
         return;
     }
     const std::filesystem::path file = outDir_ / (snapshotPrefix_ + name + ".png");
-    if (!WritePngRgb(file, image)) Error(line, line.Text() + ": cannot write '" + file.string() + "'");
+    if (!d3dx::WritePngRgb(file, image)) Error(line, line.Text() + ": cannot write '" + file.string() + "'");
 }
 
 // ---- Draws ----------------------------------------------------------------------------------

@@ -1,0 +1,73 @@
+// One libpng writer for both layouts; a row callback fills each output row.
+#include "platform/d3dx/pngwrite.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace d3dx {
+namespace {
+
+using RowFiller = void (*)(const void* source, UINT y, png_byte* row);
+
+bool WritePng(const std::filesystem::path& path, UINT width, UINT height, int colourType, int channels,
+              const void* source, RowFiller fill) {
+    // Made before setjmp: a libpng error must not jump over a constructed object.
+    std::vector<png_byte> row(std::size_t{width} * channels);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (UINT y = 0; y < height; ++y) {
+        fill(source, y, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+struct GreySource {
+    UINT width;
+    const std::uint8_t* pixels;
+    std::size_t rowBytes;
+};
+
+}  // namespace
+
+bool WritePngRgb(const std::filesystem::path& path, const d3d8::ArgbImage& image) {
+    if (image.pixels.size() < std::size_t{image.width} * image.height) return false;
+    return WritePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 3, &image,
+                    [](const void* source, UINT y, png_byte* row) {
+                        const auto& img = *static_cast<const d3d8::ArgbImage*>(source);
+                        const DWORD* pixels = img.pixels.data() + std::size_t{y} * img.width;
+                        for (UINT x = 0; x < img.width; ++x) {
+                            row[x * 3 + 0] = static_cast<png_byte>(pixels[x] >> 16);
+                            row[x * 3 + 1] = static_cast<png_byte>(pixels[x] >> 8);
+                            row[x * 3 + 2] = static_cast<png_byte>(pixels[x]);
+                        }
+                    });
+}
+
+bool WritePngGrey(const std::filesystem::path& path, UINT width, UINT height, const std::uint8_t* pixels,
+                  std::size_t rowBytes) {
+    const GreySource source{width, pixels, rowBytes};
+    return WritePng(path, width, height, PNG_COLOR_TYPE_GRAY, 1, &source,
+                    [](const void* s, UINT y, png_byte* row) {
+                        const auto& grey = *static_cast<const GreySource*>(s);
+                        const std::uint8_t* from = grey.pixels + y * grey.rowBytes;
+                        std::copy(from, from + grey.width, row);
+                    });
+}
+
+}  // namespace d3dx
