@@ -54,7 +54,7 @@ protected:
 // 2 x 2 pictures of each PNG colour type and the ARGB pixels they must give.
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngPicture picture;
     D3DFORMAT format;
     std::vector<DWORD> pixels;
 };
@@ -89,14 +89,14 @@ std::vector<PngCase> PngCases() {
 TEST_F(D3dxTest, PngColourTypes) {
     for (const PngCase& c : PngCases()) {
         SCOPED_TRACE(c.name);
-        auto texture = Load(WriteTempFile(std::string(c.name) + ".png", EncodePng(c.spec)));
+        auto texture = Load(WriteTempFile(std::string(c.name) + ".png", EncodePng(c.picture)));
         ASSERT_TRUE(texture);
         EXPECT_EQ(Format(texture.get()), c.format);
         D3DSURFACE_DESC desc{};
         texture->GetLevelDesc(0, &desc);
         EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
         const ArgbImage top = Level(texture.get(), 0);
-        EXPECT_EQ(top.width, static_cast<UINT>(c.spec.width));
+        EXPECT_EQ(top.width, static_cast<UINT>(c.picture.width));
         EXPECT_EQ(top.pixels, c.pixels);
     }
 }
@@ -147,10 +147,10 @@ TEST_F(D3dxTest, TexturesKeepTheirSizeWithABoxFilteredChain) {
 
     // A 4 x 2 RGBA picture: level 1 averages 2 x 2 blocks rounding (sum + 2) / 4, level 2
     // averages the 2 x 1 pair rounding (sum + 1) / 2. Alpha 1,2,2,2 -> 2 (truncation gives 1).
-    const PngSpec spec = Png(4, 2, PNG_COLOR_TYPE_RGBA, 8, false,
+    const PngPicture picture = Png(4, 2, PNG_COLOR_TYPE_RGBA, 8, false,
                              {10, 0, 0, 1, 20, 0, 0, 2, 0, 255, 0, 255, 0, 0, 0, 0,
                               30, 0, 0, 2, 41, 0, 0, 2, 0, 255, 0, 255, 0, 0, 0, 0});
-    auto small = Load(WriteTempFile("mips.png", EncodePng(spec)));
+    auto small = Load(WriteTempFile("mips.png", EncodePng(picture)));
     ASSERT_TRUE(small);
     ASSERT_EQ(small->GetLevelCount(), 3u);
     const ArgbImage level1 = Level(small.get(), 1);

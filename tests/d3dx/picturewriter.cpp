@@ -24,7 +24,7 @@ void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-bool WritePng(const PngSpec& spec, png_bytep* rows, std::vector<std::uint8_t>* out) {
+bool WritePng(const PngPicture& picture, png_bytep* rows, std::vector<std::uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -32,13 +32,13 @@ bool WritePng(const PngSpec& spec, png_bytep* rows, std::vector<std::uint8_t>* o
         return false;
     }
     png_set_write_fn(png, out, AppendPng, FlushNothing);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec.palette.data()),
-                     static_cast<int>(spec.palette.size() / 3));
-    if (!spec.trns.empty()) png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(picture.palette.data()),
+                     static_cast<int>(picture.palette.size() / 3));
+    if (!picture.trns.empty()) png_set_tRNS(png, info, picture.trns.data(), static_cast<int>(picture.trns.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -84,12 +84,12 @@ bool WriteJpeg(int width, int height, int components, const std::uint8_t* pixels
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
-    const std::size_t rowBytes = spec.samples.size() / spec.height;
-    std::vector<png_bytep> rows(spec.height);
-    for (int y = 0; y < spec.height; ++y) rows[y] = const_cast<png_bytep>(spec.samples.data() + y * rowBytes);
+std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
+    const std::size_t rowBytes = picture.samples.size() / picture.height;
+    std::vector<png_bytep> rows(picture.height);
+    for (int y = 0; y < picture.height; ++y) rows[y] = const_cast<png_bytep>(picture.samples.data() + y * rowBytes);
     std::vector<std::uint8_t> out;
-    if (!WritePng(spec, rows.data(), &out)) throw std::runtime_error("PNG encoding failed");
+    if (!WritePng(picture, rows.data(), &out)) throw std::runtime_error("PNG encoding failed");
     return out;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct PngSpec {
+struct PngPicture {
     int width = 0, height = 0;
     int colourType = 0;  // PNG_COLOR_TYPE_*
     int bitDepth = 8;
@@ -15,13 +15,13 @@ struct PngSpec {
     std::vector<std::uint8_t> trns;     // palette alphas
 };
 
-inline PngSpec Png(int width, int height, int colourType, int bitDepth, bool interlaced,
+inline PngPicture Png(int width, int height, int colourType, int bitDepth, bool interlaced,
                    std::vector<std::uint8_t> samples, std::vector<std::uint8_t> palette = {},
                    std::vector<std::uint8_t> trns = {}) {
     return {width, height, colourType, bitDepth, interlaced, std::move(samples), std::move(palette), std::move(trns)};
 }
 
-std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
+std::vector<std::uint8_t> EncodePng(const PngPicture& picture);
 
 // rgb: width * height * components bytes; components 3 (RGB) or 1 (grey). 4:4:4 sampling.
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& rgb,
