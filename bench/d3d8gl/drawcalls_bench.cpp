@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d8/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/modeldevice.h"
 
@@ -61,15 +62,7 @@ public:
     // distance: how far the camera stands from the mesh (4: about 160 x 110 pixels on screen,
     // 40: a tenth of that across, so that the draw calls rather than the pixels are measured).
     explicit Scene(float distance) {
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 640;
-        p.BackBufferHeight = 480;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.BackBufferCount = 1;
-        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
+        D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(640, 480);
         if (CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device) !=
             D3D_OK) {
             return;

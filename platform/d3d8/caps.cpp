@@ -100,4 +100,17 @@ D3DCAPS8 MakeDeviceCaps(UINT adapter, D3DDEVTYPE type, const DeviceLimits& limit
     return caps;
 }
 
+D3DPRESENT_PARAMETERS WindowedPresentParameters(UINT width, UINT height, bool depth) {
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = depth ? TRUE : FALSE;
+    p.AutoDepthStencilFormat = depth ? D3DFMT_D24S8 : D3DFMT_UNKNOWN;
+    return p;
+}
+
 }  // namespace d3d8

@@ -16,6 +16,10 @@ struct DeviceLimits {
 // Back buffers a device can have (Direct3D 8's D3DPRESENT_BACK_BUFFERS_MAX).
 constexpr UINT kMaxBackBuffers = 3;
 
+// Windowed width x height X8R8G8B8, one back buffer, DISCARD, automatic D24S8 depth-stencil
+// when `depth`: the parameters tools and tests start from.
+D3DPRESENT_PARAMETERS WindowedPresentParameters(UINT width = 256, UINT height = 256, bool depth = true);
+
 // The capability record of the stand-in's fixed-function device for the given limits.
 D3DCAPS8 MakeDeviceCaps(UINT adapter, D3DDEVTYPE type, const DeviceLimits& limits);
 

@@ -10,7 +10,7 @@
 class DeviceTest : public testing::Test {
 protected:
     void SetUp() override {
-        D3DPRESENT_PARAMETERS p = d3d8::RecorderParameters(320, 240, true);
+        D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(320, 240, true);
         ASSERT_EQ(d3d8::CreateRecordingDevice(&p, &device), D3D_OK);
     }
     void TearDown() override {

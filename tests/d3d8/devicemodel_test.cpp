@@ -91,7 +91,7 @@ TEST_F(DeviceTest, RenderStateDefaults) {
 }
 
 TEST_F(DeviceTest, ZEnableFollowsAutomaticDepthStencil) {
-    D3DPRESENT_PARAMETERS p = RecorderParameters(64, 64, false);
+    D3DPRESENT_PARAMETERS p = WindowedPresentParameters(64, 64, false);
     RecordingDevice* plain = nullptr;
     ASSERT_EQ(CreateRecordingDevice(&p, &plain), D3D_OK);
     DWORD z = 1;
@@ -386,7 +386,7 @@ TEST_F(DeviceTest, ClearRectanglesAreClippedToTheViewport) {
 
 TEST_F(DeviceTest, PresentationParametersAreCheckedAndCompleted) {
     DeviceCreation creation;
-    D3DPRESENT_PARAMETERS p = RecorderParameters(64, 64, true);
+    D3DPRESENT_PARAMETERS p = WindowedPresentParameters(64, 64, true);
     p.BackBufferCount = 0;
     p.BackBufferFormat = D3DFMT_UNKNOWN;
     EXPECT_EQ(CheckPresentParameters(&p, creation), D3D_OK);
@@ -417,7 +417,7 @@ TEST_F(DeviceTest, PresentationParametersAreCheckedAndCompleted) {
         {"swap effect", [](D3DPRESENT_PARAMETERS* q) { q->SwapEffect = static_cast<D3DSWAPEFFECT>(0); }},
     };
     for (const Case& c : cases) {
-        D3DPRESENT_PARAMETERS q = RecorderParameters(64, 64, true);
+        D3DPRESENT_PARAMETERS q = WindowedPresentParameters(64, 64, true);
         c.change(&q);
         EXPECT_EQ(CheckPresentParameters(&q, creation), D3DERR_INVALIDCALL) << c.what;
     }

@@ -76,7 +76,7 @@ protected:
     void TearDown() override { EXPECT_EQ(d3d->Release(), 0u); }
 
     D3DPRESENT_PARAMETERS FullScreen(UINT w, UINT h) {
-        D3DPRESENT_PARAMETERS p = RecorderParameters(w, h, true);
+        D3DPRESENT_PARAMETERS p = WindowedPresentParameters(w, h, true);
         p.Windowed = FALSE;
         return p;
     }
@@ -251,7 +251,7 @@ TEST(Direct3DCreate8, RealObjectOnThisMachine) {
     EXPECT_GE(caps.MaxTextureWidth, 2048u);
     EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE), D3D_OK);
 
-    D3DPRESENT_PARAMETERS p = RecorderParameters(64, 48, true);
+    D3DPRESENT_PARAMETERS p = WindowedPresentParameters(64, 48, true);
     p.BackBufferFormat = desktop.Format;
     IDirect3DDevice8* device = nullptr;
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device), D3D_OK);

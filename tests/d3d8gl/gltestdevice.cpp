@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/d3d8/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/modeldevice.h"
 
@@ -60,17 +61,10 @@ void DeviceTest::SetUp() {
 
 D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,
                                             D3DMULTISAMPLE_TYPE multiSample, HWND window) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
+    D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(width, height);
     p.BackBufferFormat = format;
-    p.BackBufferCount = 1;
     p.MultiSampleType = multiSample;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
     p.hDeviceWindow = window;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     p.Flags = multiSample == D3DMULTISAMPLE_NONE ? D3DPRESENTFLAG_LOCKABLE_BACKBUFFER : 0;
     return p;
 }

@@ -19,7 +19,7 @@ using namespace d3d8;
 class D3dxTest : public testing::Test {
 protected:
     void SetUp() override {
-        D3DPRESENT_PARAMETERS p = RecorderParameters(64, 64, false);
+        D3DPRESENT_PARAMETERS p = WindowedPresentParameters(64, 64, false);
         ASSERT_EQ(CreateRecordingDevice(&p, &device), D3D_OK);
     }
     void TearDown() override { EXPECT_EQ(device->Release(), 0u); }

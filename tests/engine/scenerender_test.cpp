@@ -13,6 +13,7 @@
 #include "engine/scenefiles.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/SceneLoader.h"
+#include "platform/d3d8/caps.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/textureman.h"
 #include "platform/d3d8/gl/gldevice.h"
@@ -90,15 +91,7 @@ void SavePng(const d3d8::ArgbImage& image, const std::string& path) {
 }
 
 TEST(SceneRender, LoadedSceneDrawsWithItsCameraLightsAndMaterials) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = Width;
-    p.BackBufferHeight = Height;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(Width, Height);
     p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     Engine engine;
     ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p,

@@ -298,7 +298,7 @@ TEST_F(Recording, ARecordedFrameReplaysToTheSamePixels) {
 // On the recorder: the chosen frames only, each opening with just the state that differs
 // from a fresh device, and clear rectangles given through viewports.
 TEST(RecordingOnTheRecorder, WritesTheChosenFramesFromTheStateThatDiffers) {
-    D3DPRESENT_PARAMETERS p = d3d8::RecorderParameters(64, 64);
+    D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(64, 64);
     d3d8::RecordingDevice* recorder = nullptr;
     ASSERT_EQ(d3d8::CreateRecordingDevice(&p, &recorder), D3D_OK);
     IDirect3DDevice8* device = WrapDeviceForTracing(recorder);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d8/caps.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/modeldevice.h"
 #include "platform/d3dx/d3dx8.h"
@@ -165,17 +166,9 @@ int main(int argc, char** argv) {
     const HWND window = OpenWindow();
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (d3d == nullptr) return 1;
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
+    D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(kWidth, kHeight);
     p.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
     p.hDeviceWindow = window;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     IDirect3DDevice8* device = nullptr;
     if (FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p,
                                  &device))) {

@@ -60,7 +60,7 @@ bool IsInsideFolder(const std::filesystem::path& relative) {
 
 D3DPRESENT_PARAMETERS TraceDeviceParameters(UINT width, UINT height, HWND window) {
     // The recorder's usual device is the trace's: X8R8G8B8, one DISCARD back buffer, D24S8.
-    D3DPRESENT_PARAMETERS p = d3d8::RecorderParameters(width, height, true);
+    D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(width, height, true);
     p.hDeviceWindow = window;
     p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     return p;

@@ -32,18 +32,6 @@ HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* parameters, RecordingDevice
     return D3D_OK;
 }
 
-D3DPRESENT_PARAMETERS RecorderParameters(UINT width, UINT height, bool depth) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = depth ? TRUE : FALSE;
-    p.AutoDepthStencilFormat = depth ? D3DFMT_D24S8 : D3DFMT_UNKNOWN;
-    return p;
-}
 
 RecordingDevice::RecordingDevice(const DeviceCreation& creation, const D3DPRESENT_PARAMETERS& parameters,
                                  std::unique_ptr<RecorderBackend> backend)

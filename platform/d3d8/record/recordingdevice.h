@@ -90,8 +90,4 @@ private:
 HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* parameters, RecordingDevice** device,
                               const DeviceCreation& creation = {});
 
-// The parameters tests usually want: windowed width x height X8R8G8B8, one back buffer,
-// DISCARD, automatic D24S8 depth-stencil when `depth`.
-D3DPRESENT_PARAMETERS RecorderParameters(UINT width = 256, UINT height = 256, bool depth = true);
-
 }  // namespace d3d8
