@@ -59,6 +59,7 @@ public:
     void Rotate(float ax, float ay, float az) { rotation.RotateXYZ(ax, ay, az); }
     void MultiplyRotation(const Matrix4& m) { rotation.MultiplyInPlace(m); }
     void SetRotationMatrix(const Matrix4& m) { rotation = m; }
+    const Matrix4& GetRotationMatrix() const { return rotation; }
     void Scale(float sx, float sy, float sz) { scale.Scale(sx, sy, sz); }
     // scale x rotation x translation
     Matrix4 GetWorldMatrix() const;

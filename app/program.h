@@ -1,0 +1,31 @@
+// The program's run: start-up (engine from the configuration, loading picture, the show, the
+// music, the clocks), one show frame per idle turn, and shutdown. The capture tool drives the
+// same functions frame by frame instead of the message loop.
+#pragma once
+
+#include "platform/win32/windows.h"
+
+class Engine;
+class Timeline;
+
+constexpr const char* WindowCaption = "Ostrel for Vantorel & Quessa";
+constexpr const char* ConfigurationFile = "z3dinit.conf";
+constexpr const char* LoadingPicture = "data/loading.jpg";
+constexpr const char* MusicModule = "data/KVL-MOON.XM";
+
+// The whole run: window, start-up, message loop. Returns the exit code, always 0.
+int RunProgram();
+
+// Opens the small start-up window and registers the callbacks; returns the window.
+HWND OpenProgramWindow();
+// Start-up on the window. False after a fatal error has been shown; nothing else then runs.
+bool Initialise();
+// One idle turn: a show frame, or the close request once the show has run its length.
+void RenderFrame();
+int OnKeyDown(HWND window, WPARAM key);
+// From WM_CLOSE: cursor back, music stopped and freed, timeline destroyed.
+int Shutdown(HWND window, WPARAM unused);
+
+// The program's engine and timeline, for the tools that drive it; null before start-up.
+Engine* ProgramEngine();
+Timeline* ProgramTimeline();
