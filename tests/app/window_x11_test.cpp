@@ -6,11 +6,7 @@
 
 #include "platform/win32/windowsystem.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "app/x11input.h"
 
 #include <cstring>
 #include <vector>
@@ -21,7 +17,7 @@ HWND window = nullptr;
 std::vector<WPARAM> keys;
 int closes = 0;
 int idleTurns = 0;
-void (*sendInput)() = nullptr;
+void (*sendInput)(HWND) = nullptr;
 
 int OnKeyDown(HWND, WPARAM key) {
     keys.push_back(key);
@@ -36,41 +32,11 @@ int OnClose(HWND, WPARAM) {
     return 0;
 }
 
-SDL_SysWMinfo X11Info() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_GetWindowWMInfo(GetSdlWindow(window), &info);
-    return info;
-}
-
-void PressEscape() {
-    Display* display = X11Info().info.x11.display;
-    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-    XTestFakeKeyEvent(display, escape, True, CurrentTime);
-    XTestFakeKeyEvent(display, escape, False, CurrentTime);
-    XFlush(display);
-}
-
-// What a window manager sends when the user clicks the close box.
-void SendDeleteWindow() {
-    const SDL_SysWMinfo info = X11Info();
-    Display* display = info.info.x11.display;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = info.info.x11.window;
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, info.info.x11.window, False, NoEventMask, &e);
-    XFlush(display);
-}
-
 // Sends the input once the window has the keyboard, then gives it a few seconds to arrive.
 void OnIdle() {
     ++idleTurns;
     if (sendInput && (SDL_GetKeyboardFocus() == GetSdlWindow(window) || idleTurns == 100)) {
-        sendInput();
+        sendInput(window);
         sendInput = nullptr;
     }
     if (idleTurns == 500) {
