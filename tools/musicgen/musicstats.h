@@ -1,0 +1,34 @@
+// A module rendered whole with the show's playback settings, and the figures a listener would
+// notice: length, peak, loudness over time, clipping. Also saves the render as a WAV file.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/fmod/songrenderer.h"
+
+namespace musicgen {
+
+struct RenderedSong {
+    int sampleRate = 0;
+    std::vector<float> samples;  // interleaved stereo
+    double Seconds() const;
+};
+
+// Renders until the song ends, or maxSeconds.
+RenderedSong RenderWhole(music::SongRenderer& renderer, double maxSeconds = 600.0);
+
+struct SongFigures {
+    double seconds = 0.0;
+    double peakDbfs = 0.0;                  // loudest sample
+    std::size_t clippedSamples = 0;         // samples at or beyond full scale
+    double windowSeconds = 10.0;
+    std::vector<double> windowRmsDbfs;      // loudness of each window, the last one possibly shorter
+};
+
+SongFigures Measure(const RenderedSong& song, double windowSeconds = 10.0);
+
+// 16-bit PCM stereo WAV; false when the file cannot be written.
+bool WriteWav(const std::filesystem::path& path, const RenderedSong& song);
+
+}  // namespace musicgen

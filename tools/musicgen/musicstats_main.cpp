@@ -1,0 +1,36 @@
+// ostrel-musicstats MODULE [--wav OUT.wav]: renders a module as the show plays it (master volume
+// 250 of 256) and prints its length, peak and loudness per 10-second window.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/musicgen/musicstats.h"
+
+int main(int argc, char** argv) {
+    const char* wavPath = nullptr;
+    if (argc == 4 && std::strcmp(argv[2], "--wav") == 0) wavPath = argv[3];
+    if (argc != 2 && !wavPath) {
+        std::fprintf(stderr, "usage: %s MODULE [--wav OUT.wav]\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    auto renderer = music::SongRenderer::Open(argv[1], music::PlaybackSettings::kSampleRate, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "ostrel-musicstats: %s\n", error.c_str());
+        return 1;
+    }
+    // The show's master volume.
+    renderer->SetMasterVolume(250);
+    if (!renderer->LoadWarnings().empty()) std::printf("load warnings:\n%s\n", renderer->LoadWarnings().c_str());
+    musicgen::RenderedSong song = musicgen::RenderWhole(*renderer);
+    musicgen::SongFigures figures = musicgen::Measure(song);
+    std::printf("song length %.3f s, rendered %.3f s\n", renderer->DurationSeconds(), figures.seconds);
+    std::printf("peak %.2f dBFS, clipped samples %zu\n", figures.peakDbfs, figures.clippedSamples);
+    for (std::size_t w = 0; w < figures.windowRmsDbfs.size(); ++w)
+        std::printf("%5.0f-%-5.0f s  RMS %6.2f dBFS\n", w * figures.windowSeconds,
+                    std::min((w + 1) * figures.windowSeconds, figures.seconds), figures.windowRmsDbfs[w]);
+    if (wavPath && !musicgen::WriteWav(wavPath, song)) {
+        std::fprintf(stderr, "ostrel-musicstats: cannot write %s\n", wavPath);
+        return 1;
+    }
+    return 0;
+}
