@@ -95,7 +95,7 @@ TEST(ProgramFlow, ConfigurationThatCannotStartShowsFatalError) {
         // Offscreen, the message goes to stderr rather than waiting for a click.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         const int code = RunProgram();
-        std::exit(code | Check(ProgramEngine() == nullptr, "no engine") | Check(ShowClock.ElapsedMs() == 0, "no show"));
+        std::exit(code | Check(ProgramEngine() == nullptr, "no engine") | Check(ProgramTimeline() == nullptr, "no show built"));
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "Fatal Error: ");
 }
