@@ -20,9 +20,12 @@ Engine* engine = nullptr;
 Timeline* timeline = nullptr;
 FMUSIC_MODULE* song = nullptr;
 
-void CreateProgramEngine() {
+void CreateProgramEngine(const std::function<void(EngineConfig&)>& adjust) {
     EngineFactory& factory = TheEngineFactory();
     EngineConfig config = factory.ReadConfiguration(ConfigurationFile);
+    if (adjust) {
+        adjust(config);
+    }
     engine = factory.CreateEngine(window, D3DADAPTER_DEFAULT, config);
     if (engine == nullptr) {
         // The factory says what was missing; it reaches the user like every start-up failure.
@@ -64,7 +67,7 @@ void StartMusic() {
     FSOUND_SetBufferSize(200);
     FSOUND_Init(44100, 32, 2);
     song = FMUSIC_LoadSong(MusicModule);
-    FMUSIC_SetMasterVolume(song, 250);
+    FMUSIC_SetMasterVolume(song, MusicVolume);
     FMUSIC_PlaySong(song);
 }
 
@@ -79,9 +82,9 @@ HWND OpenProgramWindow() {
     return window;
 }
 
-bool Initialise() {
+bool Initialise(const std::function<void(EngineConfig&)>& adjust) {
     try {
-        CreateProgramEngine();
+        CreateProgramEngine(adjust);
     } catch (const EngineInitException& e) {
         MessageBox(window, e.FullMessage().c_str(), "Fatal Error", MB_ICONERROR);
         return false;
@@ -134,6 +137,7 @@ int Shutdown(HWND, WPARAM) {
     return 0;
 }
 
+HWND ProgramWindow() { return window; }
 Engine* ProgramEngine() { return engine; }
 Timeline* ProgramTimeline() { return timeline; }
 

@@ -3,6 +3,9 @@
 // same functions frame by frame instead of the message loop.
 #pragma once
 
+#include <functional>
+
+#include "headers/3deng_dx8/engineconfig.h"
 #include "platform/win32/windows.h"
 
 class Engine;
@@ -12,6 +15,7 @@ constexpr const char* WindowCaption = "Ostrel for Vantorel & Quessa";
 constexpr const char* ConfigurationFile = "z3dinit.conf";
 constexpr const char* LoadingPicture = "data/loading.jpg";
 constexpr const char* MusicModule = "data/KVL-MOON.XM";
+constexpr int MusicVolume = 250;  // of 256
 
 // The whole run: window, start-up, message loop. Returns the exit code, always 0.
 int RunProgram();
@@ -19,13 +23,16 @@ int RunProgram();
 // Opens the small start-up window and registers the callbacks; returns the window.
 HWND OpenProgramWindow();
 // Start-up on the window. False after a fatal error has been shown; nothing else then runs.
-bool Initialise();
+// `adjust`, when given, changes the settings read from the configuration file before the engine
+// is made from them (the capture tool's own size).
+bool Initialise(const std::function<void(EngineConfig&)>& adjust = {});
 // One idle turn: a show frame, or the close request once the show has run its length.
 void RenderFrame();
 int OnKeyDown(HWND window, WPARAM key);
 // From WM_CLOSE: cursor back, music stopped and freed, timeline destroyed.
 int Shutdown(HWND window, WPARAM unused);
 
-// The program's engine and timeline, for the tools that drive it; null before start-up.
+// The program's window, engine and timeline, for the tools that drive it; null before start-up.
+HWND ProgramWindow();
 Engine* ProgramEngine();
 Timeline* ProgramTimeline();

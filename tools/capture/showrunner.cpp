@@ -1,0 +1,98 @@
+#include "tools/capture/showrunner.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/program.h"
+#include "app/window.h"
+#include "headers/3deng_dx8/3dengine.h"
+#include "platform/d3d8/trace/tracingdevice.h"
+#include "show/showstate.h"
+
+namespace capture {
+
+namespace {
+
+LONGLONG CounterFrequency() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+}  // namespace
+
+// The clocks that exist before this (the show clock) read the frequency already: the virtual
+// counter keeps the real one.
+ShowRunner::ShowRunner(int fps_, int width_, int height_)
+    : fps(fps_), width(width_), height(height_), frequency(CounterFrequency()), counter(frequency) {
+    previous = SetPerformanceCounterSource(&counter);
+}
+
+ShowRunner::~ShowRunner() {
+    Finish();
+    SetPerformanceCounterSource(previous);
+}
+
+bool ShowRunner::Start() {
+    // Drawn offscreen whatever the machine has; the window system picks the driver once. The
+    // capture's sound is rendered offline, so the program's own output goes to SDL's silent one.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    OpenProgramWindow();
+    const bool started = Initialise([this](EngineConfig& config) {
+        config.fullscreen = false;
+        config.vsync = false;
+        if (width > 0) {
+            config.width = width;
+            config.height = height;
+        }
+    });
+    engine = started ? ProgramEngine() : nullptr;
+    finished = !started;
+    return started;
+}
+
+std::int64_t ShowRunner::FrameAt(double seconds) const { return std::llround(seconds * fps); }
+
+std::int64_t ShowRunner::FrameCount() const { return std::int64_t{ShowLengthMs} * fps / 1000; }
+
+bool ShowRunner::RenderFrame(std::int64_t n) {
+    if (finished) return false;
+    // Integer ticks from the frame number: no error accumulates over the show.
+    counter.Advance(n * frequency / fps - counter.Count());
+    ::RenderFrame();
+    MSG message;
+    return !PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
+}
+
+bool ShowRunner::ReadFrame(d3d8::ArgbImage& image) {
+    d3d8::ModelDevice* model = engine ? d3d8::trace::UnderlyingModel(engine->device) : nullptr;
+    return model != nullptr && model->ReadPresented(&image) == D3D_OK;
+}
+
+double ShowRunner::SyncedRenderSeconds(std::chrono::steady_clock::time_point start) {
+    using Clock = std::chrono::steady_clock;
+    ReadFrame(readBack);
+    const auto drawn = Clock::now();
+    ReadFrame(readBack);
+    const auto readAgain = Clock::now();
+    return std::chrono::duration<double>((drawn - start) - (readAgain - drawn)).count();
+}
+
+std::pair<int, int> ShowRunner::FrameSize() const {
+    return {static_cast<int>(engine->config.width), static_cast<int>(engine->config.height)};
+}
+
+void ShowRunner::Finish() {
+    if (finished) return;
+    finished = true;
+    // The program's own way out: WM_CLOSE runs its shutdown, and the loop ends with the window.
+    SetIdleCallback(nullptr);
+    MSG message;
+    if (!PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) {
+        RequestClose(ProgramWindow());
+    }
+    RunMessageLoop(1);
+}
+
+}  // namespace capture

@@ -1,0 +1,55 @@
+// The program's own start-up and frames on a virtual clock, offscreen: frame n is drawn at show
+// time n / fps exactly, however long it takes to draw, and Sleep does not wait.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <utility>
+#include <string>
+
+#include "platform/d3d8/devicebackend.h"
+#include "platform/win32/perfcounter.h"
+
+class Engine;
+
+namespace capture {
+
+class ShowRunner {
+public:
+    ShowRunner(int fps, int width, int height);
+    ~ShowRunner();
+    ShowRunner(const ShowRunner&) = delete;
+    ShowRunner& operator=(const ShowRunner&) = delete;
+
+    // Start-up as the program does it, the window's size from the configuration unless given.
+    // False when the program could not start (its message was shown).
+    bool Start();
+    // Draws frame n; false once the show has ended (the program asked to close instead).
+    bool RenderFrame(std::int64_t n);
+    // What the last frame presented, top row first.
+    bool ReadFrame(d3d8::ArgbImage& image);
+    // Seconds from `start` until the last frame was drawn in full: the frame is waited for by
+    // reading it back, and a second read-back's time, the read-back's own cost, taken off.
+    double SyncedRenderSeconds(std::chrono::steady_clock::time_point start);
+    std::pair<int, int> FrameSize() const;
+    // Ends the show through the program's own shutdown.
+    void Finish();
+
+    Engine* GetEngine() const { return engine; }
+    // The frame that shows time `seconds`: the nearest whole frame.
+    std::int64_t FrameAt(double seconds) const;
+    double TimeOf(std::int64_t n) const { return double(n) / fps; }
+    std::int64_t FrameCount() const;  // frames before the show's end
+
+private:
+    int fps;
+    int width, height;
+    LONGLONG frequency = 0;
+    VirtualCounter counter;
+    PerformanceCounterSource* previous = nullptr;
+    Engine* engine = nullptr;
+    bool finished = false;
+    d3d8::ArgbImage readBack;
+};
+
+}  // namespace capture
