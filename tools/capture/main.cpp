@@ -128,8 +128,10 @@ int main(int argc, char** argv) {
                 break;
             }
         }
+        // Frames nobody sees run without their pixel work: the show's state never depends on it.
+        const bool seen = options.timing || !options.videoFile.empty() || pictures.count(n) || traces.count(n);
         const auto before = Clock::now();
-        if (!runner.RenderFrame(n)) break;
+        if (!runner.RenderFrame(n, seen)) break;
         if (options.timing) {
             timing.Add(runner.TimeOf(n), runner.SyncedRenderSeconds(before));
         }

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/window.h"
 #include "headers/3deng_dx8/3dengine.h"
+#include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/trace/tracingdevice.h"
 #include "show/showstate.h"
 
@@ -56,8 +57,12 @@ std::int64_t ShowRunner::FrameAt(double seconds) const { return std::llround(sec
 
 std::int64_t ShowRunner::FrameCount() const { return std::int64_t{ShowLengthMs} * fps / 1000; }
 
-bool ShowRunner::RenderFrame(std::int64_t n) {
+bool ShowRunner::RenderFrame(std::int64_t n, bool pixels) {
     if (finished) return false;
+    if (pixels != drawingPixels) {
+        SetGLPixelWorkSkipped(!pixels);
+        drawingPixels = pixels;
+    }
     // Integer ticks from the frame number: no error accumulates over the show.
     counter.Advance(n * frequency / fps - counter.Count());
     ::RenderFrame();

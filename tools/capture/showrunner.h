@@ -24,8 +24,9 @@ public:
     // Start-up as the program does it, the window's size from the configuration unless given.
     // False when the program could not start (its message was shown).
     bool Start();
-    // Draws frame n; false once the show has ended (the program asked to close instead).
-    bool RenderFrame(std::int64_t n);
+    // Draws frame n; false once the show has ended (the program asked to close instead). With
+    // `pixels` false the frame runs in full but writes no pixel.
+    bool RenderFrame(std::int64_t n, bool pixels = true);
     // What the last frame presented, top row first.
     bool ReadFrame(d3d8::ArgbImage& image);
     // Seconds from `start` until the last frame was drawn in full: the frame is waited for by
@@ -49,6 +50,7 @@ private:
     PerformanceCounterSource* previous = nullptr;
     Engine* engine = nullptr;
     bool finished = false;
+    bool drawingPixels = true;
     d3d8::ArgbImage readBack;
 };
 

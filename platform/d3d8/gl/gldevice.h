@@ -19,3 +19,8 @@ bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits);
 // rasteriser.
 HRESULT CreateGLDevice(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device);
+
+// While on, the GL devices of this thread rasterise nothing: draws, clears and presents keep
+// every state and resource as they would but write no pixel. A capture that wants a late frame
+// runs the frames before it this way, since nothing the show computes depends on pixels.
+void SetGLPixelWorkSkipped(bool skipped);
