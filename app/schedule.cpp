@@ -18,3 +18,6 @@ void BuildShow(Engine& engine, Timeline& timeline) {
     timeline.Add(starfield);
     timeline.Add(heartScene);
 }
+
+HeartSceneEffect* ShowHeartScene() { return heartScene; }
+StarfieldEffect* ShowStarfield() { return starfield; }

@@ -30,6 +30,7 @@ public:
     Mesh* GetModel() const { return model; }
     Mesh* GetStarfield() const { return starfield; }
     Mesh* GetScroller() const { return scroller; }
+    Camera& GetCamera() { return camera; }
 
 private:
     void DrawModel(float seconds);

@@ -1,0 +1,110 @@
+// Golden frames: the show's own frames at chosen times, run on the virtual clock at 400 x 300 and
+// 20 frames a second from the build folder (its configuration and data), against the pictures in
+// frames/. scripts/update-golden-frames.sh makes those pictures anew, on purpose.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/schedule.h"
+#include "golden/framecompare.h"
+#include "headers/3deng_dx8/mesh.h"
+#include "headers/3deng_dx8/scene.h"
+#include "platform/d3dx/pngwrite.h"
+#include "show/heartscene.h"
+#include "show/starfield.h"
+#include "tools/capture/showrunner.h"
+#include "traces/snapshotfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Fps = 20;
+constexpr int Width = 400;
+constexpr int Height = 300;
+const std::vector<double> GoldenTimes = {1.0, 10.0, 30.0, 44.5, 60.0, 100.0};
+
+std::string PictureName(double seconds) {
+    char name[32];
+    std::snprintf(name, sizeof name, "show-%07.3f.png", seconds);
+    return name;
+}
+
+// Captures `times` (in order) in a child process, since the show runs once per process; `change`
+// is applied to the running show right before the first of them.
+fs::path Capture(const std::string& name, const std::vector<double>& times, const std::function<void()>& change = {}) {
+    const fs::path folder = tracetest::FreshFolder(name);
+    const auto child = [&] {
+        if (chdir(OSTREL_BUILD_DIR) != 0) std::exit(3);
+        capture::ShowRunner runner(Fps, Width, Height);
+        if (!runner.Start()) std::exit(4);
+        std::int64_t n = 0;
+        d3d8::ArgbImage image;
+        for (double t : times) {
+            const std::int64_t wanted = runner.FrameAt(t);
+            for (; n < wanted; ++n) runner.RenderFrame(n, false);
+            if (change && t == times.front()) change();
+            if (!runner.RenderFrame(n++) || !runner.ReadFrame(image) || !d3dx::WritePngRgb(folder / PictureName(t), image))
+                std::exit(5);
+        }
+        runner.Finish();
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    return folder;
+}
+
+golden::FrameDifference AgainstReference(const fs::path& folder, double t) {
+    return golden::Compare(tracetest::ReadSnapshot(folder / PictureName(t)),
+                           tracetest::ReadSnapshot(fs::path(GOLDEN_FRAMES) / PictureName(t)));
+}
+
+TEST(GoldenFrames, ShowMatchesItsReferences) {
+    const fs::path folder = Capture("golden_show", GoldenTimes);
+    for (double t : GoldenTimes) {
+        const golden::FrameDifference d = AgainstReference(folder, t);
+        EXPECT_TRUE(golden::Matches(d)) << t << " s: " << golden::Describe(d);
+    }
+}
+
+TEST(GoldenFrames, SameTimeTwiceGivesTheSamePixels) {
+    const fs::path first = Capture("golden_first", {10.0});
+    const fs::path second = Capture("golden_second", {10.0});
+    const d3d8::ArgbImage a = tracetest::ReadSnapshot(first / PictureName(10.0));
+    ASSERT_FALSE(a.pixels.empty());
+    EXPECT_EQ(a.pixels, tracetest::ReadSnapshot(second / PictureName(10.0)).pixels);
+}
+
+// Each of these changes must be caught by the comparison.
+struct Fault {
+    const char* name;
+    double time;
+    std::function<void()> change;
+};
+
+TEST(GoldenFrames, RealChangesAreCaught) {
+    const Fault faults[] = {
+        {"missing_object", 10.0, [] { ShowHeartScene()->GetScene()->FindMesh("Heart")->material.SetOpacity(0.0f); }},
+        {"wrong_colour", 10.0,
+         [] {
+             for (Mesh* mesh : ShowHeartScene()->GetScene()->GetMeshes()) mesh->material.d3dMaterial.Diffuse.g *= 0.7f;
+         }},
+        {"wrong_blend", 60.0,
+         [] {
+             for (int i = 0; i < 3; ++i) ShowStarfield()->GetFlyPlane(i).mesh->destBlend = D3DBLEND_ONE;
+         }},
+        {"moved_camera", 60.0,
+         [] { ShowStarfield()->GetCamera().SetLookAt({0.08f, 0, -1}, {0.08f, 0, 1}, {0, 1, 0}); }},
+    };
+    for (const Fault& fault : faults) {
+        const fs::path folder = Capture(std::string("golden_") + fault.name, {fault.time}, fault.change);
+        const golden::FrameDifference d = AgainstReference(folder, fault.time);
+        EXPECT_FALSE(golden::Matches(d)) << fault.name << ": " << golden::Describe(d);
+    }
+}
+
+}  // namespace
