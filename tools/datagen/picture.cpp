@@ -90,6 +90,8 @@ float SmoothStep(float edge0, float edge1, float x) {
     return t * t * (3 - 2 * t);
 }
 
+float HashUnit(std::uint32_t index, std::uint32_t seed) { return float(Hash(index, 0, seed) & 0xFFFFFF) / 16777215.0f; }
+
 float TileableNoise(float x, float y, int period, int octaves, std::uint32_t seed) {
     float sum = 0, amplitude = 0.5f, total = 0;
     for (int o = 0; o < octaves; ++o) {

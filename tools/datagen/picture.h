@@ -45,6 +45,8 @@ private:
 };
 
 float SmoothStep(float edge0, float edge1, float x);
+// A value in 0..1 spread evenly over indices, the same for the same index and seed.
+float HashUnit(std::uint32_t index, std::uint32_t seed);
 // Value noise in 0..1 that repeats every `period` units in x and y, summed over octaves.
 float TileableNoise(float x, float y, int period, int octaves, std::uint32_t seed);
 

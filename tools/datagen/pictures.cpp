@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "tools/datagen/framing.h"
@@ -23,13 +25,12 @@ Picture LoadingPicture(const Fonts& fonts) {
         return Colour::Lerp(Colour::Bytes(10, 8, 28), Colour::Bytes(92, 40, 96), glow);
     });
     // Scattered sparks, brighter towards the middle.
-    for (int i = 0; i < 160; ++i) {
-        const float x = TileableNoise(float(i) * 7.31f, 0.5f, 4096, 1, 11) * 1024;
-        const float y = TileableNoise(float(i) * 5.17f, 9.5f, 4096, 1, 12) * 768;
-        const float size = 2 + 6 * TileableNoise(float(i) * 3.3f, 3.5f, 4096, 1, 13);
+    for (std::uint32_t i = 0; i < 160; ++i) {
+        const float x = HashUnit(i, 11) * 1024, y = HashUnit(i, 12) * 768;
+        const float size = 2 + 7 * HashUnit(i, 13) * HashUnit(i, 14);
         p.AddGlow(x, y, size, Colour::Bytes(255, 200, 150) * 0.5f);
     }
-    const float visible = LoadingVisibleFraction();
+    const float visible = LoadingVisibleHeight();
     const float top = 768 * (1 - visible) / 2, height = 768 * visible;
     const Font serif(fonts.serifBold), sans(fonts.sans);
     serif.Draw(p, "Ostrel", 150, 512, top + height * 0.52f, Colour::Bytes(255, 236, 214));
@@ -39,27 +40,29 @@ Picture LoadingPicture(const Fonts& fonts) {
 }
 
 const char* const ScrollerLines[] = {
-    "OSTREL", "", "a celebration for", "Vantorel & Quessa", "", "", "- credits -", "", "code", "the Ostrel crew", "",
-    "3D scenes and pictures", "grown by datagen", "", "music", "KVL - Moon", "", "fonts", "DejaVu", "", "",
-    "- greetings -", "", "everyone at the party", "the cake bakers", "the firework crew", "friends near and far",
-    "all demosceners", "", "", "- thank you -", "", "may your days be", "full of fireworks", "", "", "", "Ostrel"};
+    "OSTREL", "a celebration for", "Vantorel & Quessa", "", "- credits -", "code: the Ostrel crew",
+    "scenes and pictures: datagen", "music: the Ostrel crew", "fonts: DejaVu", "", "- greetings -", "everyone at the party",
+    "the cake bakers", "the firework crew", "friends near and far", "all demosceners", "", "- thank you -",
+    "may your days be", "full of fireworks", "", "Ostrel"};
 
-// White text on black, set narrower than it is tall because the plane stretches the picture
-// across more than down.
+// White text on black, set narrower than tall because the plane stretches the picture across
+// more than down. The lines start just below what the plane shows at first and end in the middle
+// of what it shows when the effect ends.
 Picture ScrollerPicture(const Fonts& fonts) {
     Picture p(1024, 2048);
-    const float visible = ScrollerVisibleFraction();
-    // Screen pixels per picture pixel across (800 wide) and down (600 high), for the shape of
-    // the letters.
-    const float across = 800.0f / (1024 * visible), down = 600.0f / (2048 * visible / 3);
-    const float xScale = down / across;
+    const float shownHeight = ScrollerVisibleHeight() / 3;  // of the picture
+    // Screen pixels per picture pixel across (800 wide) and down (600 high).
+    const float across = 800.0f / (1024 * ScrollerVisibleWidth()), down = 600.0f / (2048 * shownHeight);
+    const float top = (1 - ScrollerVisibleHeight()) / 6;  // v of the shown band's top at the start
+    const float first = top + shownHeight + 0.01f, last = top + 0.01f * ScrollerSeconds + shownHeight / 2;
+    const int count = int(std::size(ScrollerLines));
+    const float spacing = (last - first) * 2048 / float(count - 1);
     const Font sans(fonts.sans), bold(fonts.sansBold);
-    float y = 2048 * 0.30f;
-    for (const char* line : ScrollerLines) {
-        const std::string text = line;
-        const bool heading = text.empty() ? false : (text[0] == '-' || text == "OSTREL" || text == "Ostrel");
-        (heading ? bold : sans).Draw(p, text, heading ? 40.0f : 32.0f, 512, y, {1, 1, 1, 1}, xScale);
-        y += 36;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = ScrollerLines[i];
+        const bool heading = !text.empty() && (text[0] == '-' || text == "OSTREL" || text == "Ostrel");
+        (heading ? bold : sans).Draw(p, text, spacing * (heading ? 0.8f : 0.66f), 512, first * 2048 + spacing * float(i),
+                                     {1, 1, 1, 1}, down / across);
     }
     return p;
 }
@@ -67,10 +70,10 @@ Picture ScrollerPicture(const Fonts& fonts) {
 // Bright across the middle of what the scroller plane shows, dark towards its top and bottom.
 Picture FalloffPicture() {
     Picture p(256, 256);
-    const float visible = ScrollerVisibleFraction();
+    const float visible = ScrollerVisibleHeight();
     const float lo = 0.5f - visible / 2, hi = 0.5f + visible / 2;
     p.Paint([&](float, float v) {
-        const float k = SmoothStep(lo, lo + 0.3f * visible, v) * (1 - SmoothStep(hi - 0.3f * visible, hi, v));
+        const float k = SmoothStep(lo + 0.05f, lo + 0.35f * visible, v) * (1 - SmoothStep(hi - 0.35f * visible, hi - 0.05f, v));
         return Colour{k, k, k, 1};
     });
     return p;
@@ -220,7 +223,7 @@ Picture EnvironmentPicture() {
         const float x = (u - 0.5f) * 2, y = (0.5f - v) * 2;
         const float r = std::min(1.0f, std::hypot(x, y));
         const float up = y;  // the normal's height
-        Colour c = Colour::Lerp(Colour::Bytes(40, 30, 50), Colour::Bytes(150, 120, 150), SmoothStep(-0.6f, 0.1f, up));
+        Colour c = Colour::Lerp(Colour::Bytes(44, 34, 30), Colour::Bytes(176, 144, 112), SmoothStep(-0.6f, 0.1f, up));
         c = Colour::Lerp(c, Colour::Bytes(110, 130, 200), SmoothStep(0.2f, 0.9f, up));
         c = c * (0.55f + 0.45f * (1 - r * r));
         c.a = 1;

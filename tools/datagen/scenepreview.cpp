@@ -99,9 +99,12 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
+// Loads from the scene's folder: the loader looks texture names up below the working directory.
 std::unique_ptr<Scene> Load(const std::string& file) {
-    SetTextureDirectory(std::filesystem::path(file).parent_path().string() + "/");
-    std::unique_ptr<Scene> scene(LoadScene(file));
+    const std::filesystem::path path = std::filesystem::absolute(file);
+    std::filesystem::current_path(path.parent_path());
+    SetTextureDirectory("");
+    std::unique_ptr<Scene> scene(LoadScene(path.filename().string()));
     if (!scene) {
         std::fprintf(stderr, "scenepreview: cannot load %s\n", file.c_str());
         std::exit(1);
@@ -133,7 +136,8 @@ void PlaceCamera(Scene& scene, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options o = Parse(argc, argv);
+    Options o = Parse(argc, argv);
+    o.out = std::filesystem::absolute(o.out).string();
     EngineConfig config;
     config.width = o.width;
     config.height = o.height;

@@ -273,7 +273,7 @@ Geometry Lamps() {
 Geometry TitleText(const Fonts& fonts) {
     const Font font(fonts.serifBold);
     const float z = -330, distance = z - RestPosition.z;
-    const float visibleWidth = 2 * distance * SceneHalfHeight() * SceneAspect;
+    const float visibleWidth = 2 * SceneProjection().HalfWidth(distance);
     Geometry g = ExtrudedText(font, "Vantorel & Quessa", 1, 0.14f);
     float lo = 1e9f, hi = -1e9f;
     for (const Vec3& p : g.positions) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
@@ -281,7 +281,7 @@ Geometry TitleText(const Fonts& fonts) {
     g.Transform([&](const Vec3& p) { return p * em; });
     // Centred two thirds of the way up from the middle of the view to its top.
     const float gaze = RestPosition.y + (RestTarget.y - RestPosition.y) * distance / (RestTarget.z - RestPosition.z);
-    g.Translate(Vec3{0, gaze + distance * SceneHalfHeight() * 0.62f, z} - g.BoundsCentre());
+    g.Translate(Vec3{0, gaze + SceneProjection().HalfHeight(distance) * 0.62f, z} - g.BoundsCentre());
     return g;
 }
 
@@ -445,7 +445,7 @@ SceneDescription OpeningScene(const Fonts& fonts) {
 SceneDescription ClosingScene() {
     SceneDescription s;
     s.materials = {
-        WithMaps(Material("Gold", {255, 210, 120}, {255, 255, 255}, 60), {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 70, "envmap.jpg"}}),
+        WithMaps(Material("Gold", {255, 186, 60}, {255, 240, 200}, 60), {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 70, "envmap.jpg"}}),
         Glowing("Stars", "stardot.png"),
         [] {
             MaterialDescription m = Material("Mist", {200, 190, 255});
@@ -455,30 +455,31 @@ SceneDescription ClosingScene() {
     };
 
     // Two interlocked rings, 1.5 units across, pivot at their middle.
-    Geometry rings = Torus({-0.2f, 0, 0}, 0.42f, 0.085f, 64, 20);
-    Geometry second = Torus({0, 0, 0}, 0.42f, 0.085f, 64, 20);
+    Geometry rings = Torus({-0.2f, 0, 0}, 0.4f, 0.1f, 64, 20);
+    Geometry second = Torus({0, 0, 0}, 0.4f, 0.1f, 64, 20);
     second.Transform([](const Vec3& p) { return RotateX(p, Pi / 2) + Vec3{0.2f, 0, 0}; });
     rings.Append(second);
     MeshDescription model{"Lorvana", rings, "Gold", {0, 0, 0}};
 
     // Stars on quads facing the camera, spread through the view at 15 to 70 units.
     Geometry stars;
-    const float half = SceneHalfHeight();
-    for (int i = 0; i < 420; ++i) {
-        const float z = 15 + 55 * TileableNoise(float(i) * 1.37f, 0.5f, 4096, 1, 61);
+    const Projection view = SceneProjection();
+    for (std::uint32_t i = 0; i < 420; ++i) {
+        const float z = 15 + 55 * HashUnit(i, 61);
         const float distance = z - ClosingCameraZ;
-        const float x = (TileableNoise(float(i) * 2.11f, 3.5f, 4096, 1, 62) * 2 - 1) * distance * half * SceneAspect * 1.05f;
-        const float y = (TileableNoise(float(i) * 3.07f, 7.5f, 4096, 1, 63) * 2 - 1) * distance * half * 1.05f;
-        const float bright = TileableNoise(float(i) * 4.9f, 1.5f, 4096, 1, 64);
-        // 4 to 20 pixels across on a 600-pixel-high view.
-        const float size = distance * 2 * half * (4 + 16 * bright * bright * bright) / 600;
+        const float x = (HashUnit(i, 62) * 2 - 1) * view.HalfWidth(distance) * 1.05f;
+        const float y = (HashUnit(i, 63) * 2 - 1) * view.HalfHeight(distance) * 1.05f;
+        const float bright = HashUnit(i, 64);
+        // 5 to 25 pixels across on a 600-pixel-high view, most of them small.
+        const float size = 2 * view.HalfHeight(distance) * (5 + 20 * bright * bright * bright) / 600;
         const float h = size / 2;
         stars.Append(Quad({x - h, y + h, z}, {x + h, y + h, z}, {x + h, y - h, z}, {x - h, y - h, z}));
     }
     MeshDescription starfield{"Starfield", stars, "Stars", {0, 0, 0}};
 
     // Fills the view at z = 6 with a margin; it flies in along z about its own middle.
-    const float h = (FlyPlaneFullZ - ClosingCameraZ) * half * 1.1f, w = h * SceneAspect;
+    const float h = view.HalfHeight(FlyPlaneFullZ - ClosingCameraZ) * 1.08f;
+    const float w = view.HalfWidth(FlyPlaneFullZ - ClosingCameraZ) * 1.08f;
     MeshDescription plane{"Plane01", Quad({-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}), "Mist", {0, 0, 0}};
 
     s.meshes = {model, starfield, plane};
