@@ -43,20 +43,32 @@ struct GreySource {
     std::size_t rowBytes;
 };
 
+// One row of an ArgbImage as R, G, B (and A) bytes.
+void ArgbRow(const void* source, UINT y, png_byte* row, bool withAlpha) {
+    const auto& image = *static_cast<const d3d8::ArgbImage*>(source);
+    const DWORD* pixels = image.pixels.data() + std::size_t{y} * image.width;
+    const int channels = withAlpha ? 4 : 3;
+    for (UINT x = 0; x < image.width; ++x) {
+        png_byte* out = row + std::size_t{x} * channels;
+        out[0] = static_cast<png_byte>(pixels[x] >> 16);
+        out[1] = static_cast<png_byte>(pixels[x] >> 8);
+        out[2] = static_cast<png_byte>(pixels[x]);
+        if (withAlpha) out[3] = static_cast<png_byte>(pixels[x] >> 24);
+    }
+}
+
 }  // namespace
 
 bool WritePngRgb(const std::filesystem::path& path, const d3d8::ArgbImage& image) {
     if (image.pixels.size() < std::size_t{image.width} * image.height) return false;
     return WritePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 3, &image,
-                    [](const void* source, UINT y, png_byte* row) {
-                        const auto& img = *static_cast<const d3d8::ArgbImage*>(source);
-                        const DWORD* pixels = img.pixels.data() + std::size_t{y} * img.width;
-                        for (UINT x = 0; x < img.width; ++x) {
-                            row[x * 3 + 0] = static_cast<png_byte>(pixels[x] >> 16);
-                            row[x * 3 + 1] = static_cast<png_byte>(pixels[x] >> 8);
-                            row[x * 3 + 2] = static_cast<png_byte>(pixels[x]);
-                        }
-                    });
+                    [](const void* source, UINT y, png_byte* row) { ArgbRow(source, y, row, false); });
+}
+
+bool WritePngRgba(const std::filesystem::path& path, const d3d8::ArgbImage& image) {
+    if (image.pixels.size() < std::size_t{image.width} * image.height) return false;
+    return WritePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, 4, &image,
+                    [](const void* source, UINT y, png_byte* row) { ArgbRow(source, y, row, true); });
 }
 
 bool WritePngGrey(const std::filesystem::path& path, UINT width, UINT height, const std::uint8_t* pixels,

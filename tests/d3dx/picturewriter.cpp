@@ -1,16 +1,13 @@
-// Encoders for test pictures. libpng / libjpeg errors longjmp into a frame that holds no
-// destructible objects; output goes to a vector owned by the caller's frame.
+// Encoders for test pictures. libpng errors longjmp into a frame that holds no destructible
+// objects; output goes to a vector owned by the caller's frame. JPEG comes from the tools' encoder.
 #include "picturewriter.h"
 
 #include <png.h>
 
-#include <cstdio>
-#include <jpeglib.h>
+#include "platform/d3dx/jpegwrite.h"
 
 #include <unistd.h>
 
-#include <csetjmp>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -46,42 +43,6 @@ bool WritePng(const PngPicture& picture, png_bytep* rows, std::vector<std::uint8
     return true;
 }
 
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-
-bool WriteJpeg(int width, int height, int components, const std::uint8_t* pixels, int quality, unsigned char** out,
-               unsigned long* size) {
-    jpeg_compress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegFail;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, out, size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(pixels) + std::size_t{info.next_scanline} * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
@@ -95,12 +56,9 @@ std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
 
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& pixels,
                                      int quality) {
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const bool ok = WriteJpeg(width, height, components, pixels.data(), quality, &buffer, &size);
-    std::vector<std::uint8_t> out(buffer, buffer + (ok ? size : 0));
-    std::free(buffer);
-    if (!ok) throw std::runtime_error("JPEG encoding failed");
+    std::vector<std::uint8_t> out;
+    if (!d3dx::EncodeJpeg(width, height, components, pixels.data(), quality, &out))
+        throw std::runtime_error("JPEG encoding failed");
     return out;
 }
 

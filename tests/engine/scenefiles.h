@@ -2,10 +2,73 @@
 // the test's own in the working directory.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 
-#include "engine/chunkwriter.h"
+#include "tools/datagen/chunkwriter.h"
+
+struct FileVertex {
+    float x, y, z;
+};
+struct FileFace {
+    std::uint16_t a, b, c;
+};
+
+// A triangle-mesh object (0x4000 / 0x4100) in the file's coordinates; no faces at all (not even
+// an empty face chunk) when withFaces is false, which makes it a path.
+inline void WriteMeshObject(ChunkWriter& w, const std::string& name, const std::vector<FileVertex>& vertices,
+                            const std::vector<FileFace>& faces, bool withFaces = true,
+                            const std::string& material = "", const std::vector<std::pair<float, float>>& uv = {}) {
+    w.Begin(0x4000).String(name).Begin(0x4100);
+    w.Begin(0x4110).Word(std::uint16_t(vertices.size()));
+    for (const FileVertex& v : vertices) w.Floats({v.x, v.y, v.z});
+    w.End();
+    if (!uv.empty()) {
+        w.Begin(0x4140).Word(std::uint16_t(uv.size()));
+        for (auto [u, v] : uv) w.Floats({u, v});
+        w.End();
+    }
+    if (withFaces) {
+        w.Begin(0x4120).Word(std::uint16_t(faces.size()));
+        for (const FileFace& f : faces) w.Word(f.a).Word(f.b).Word(f.c).Word(7);
+        if (!material.empty()) {
+            w.Begin(0x4130).String(material).Word(std::uint16_t(faces.size()));
+            for (std::size_t i = 0; i < faces.size(); ++i) w.Word(std::uint16_t(i));
+            w.End();
+        }
+        w.End();
+    }
+    w.End().End();
+}
+
+// A closed UV sphere of (rings - 1) * segments + 2 vertices and 2 * segments * (rings - 1)
+// triangles, centred on (cx, cy, cz).
+inline void SphereGeometry(int rings, int segments, float radius, float cx, float cy, float cz,
+                           std::vector<FileVertex>& vertices, std::vector<FileFace>& faces) {
+    vertices.clear();
+    faces.clear();
+    vertices.push_back({cx, cy, cz + radius});
+    for (int i = 1; i < rings; ++i) {
+        const float theta = 3.14159265f * float(i) / float(rings);
+        for (int j = 0; j < segments; ++j) {
+            const float phi = 2 * 3.14159265f * float(j) / float(segments);
+            vertices.push_back({cx + radius * std::sin(theta) * std::cos(phi), cy + radius * std::sin(theta) * std::sin(phi),
+                                cz + radius * std::cos(theta)});
+        }
+    }
+    vertices.push_back({cx, cy, cz - radius});
+    const auto ring = [&](int i, int j) { return std::uint16_t(1 + (i - 1) * segments + (j % segments)); };
+    const auto bottom = std::uint16_t(vertices.size() - 1);
+    for (int j = 0; j < segments; ++j) faces.push_back({0, ring(1, j), ring(1, j + 1)});
+    for (int i = 1; i + 1 < rings; ++i) {
+        for (int j = 0; j < segments; ++j) {
+            faces.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
+            faces.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
+        }
+    }
+    for (int j = 0; j < segments; ++j) faces.push_back({ring(rings - 1, j), bottom, ring(rings - 1, j + 1)});
+}
 
 inline ChunkWriter SceneFile(const std::function<void(ChunkWriter&)>& editor) {
     ChunkWriter w;

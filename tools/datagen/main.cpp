@@ -1,0 +1,42 @@
+// datagen: writes the show's data folder (the two 3DS scenes and every picture they and the
+// program read), the same bytes on every run. Usage: datagen OUTPUT_FOLDER FONT_FOLDER
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/datagen/pictures.h"
+#include "tools/datagen/scenes.h"
+
+namespace {
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: datagen OUTPUT_FOLDER FONT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1], fonts = argv[2];
+    const datagen::Fonts faces{(fonts / "DejaVuSerif-Bold.ttf").string(), (fonts / "DejaVuSans.ttf").string(),
+                               (fonts / "DejaVuSans-Bold.ttf").string()};
+    try {
+        std::filesystem::create_directories(folder);
+        if (!datagen::WritePictures(folder.string(), faces)) return 1;
+        if (!WriteFile(folder / "tourta.3ds", datagen::WriteScene(datagen::OpeningScene(faces))) ||
+            !WriteFile(folder / "lorvana.3ds", datagen::WriteScene(datagen::ClosingScene()))) {
+            std::fprintf(stderr, "datagen: cannot write the scenes into %s\n", folder.c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "datagen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The show's pictures: the loading screen, the scroller and its fall-off mask, the particle glow,
+// and the textures the two scenes' materials name.
+#pragma once
+
+#include <string>
+
+namespace datagen {
+
+struct Fonts {
+    std::string serifBold, sans, sansBold;
+};
+
+// Writes every picture into `folder`; false (with a message on stderr) if one cannot be written.
+bool WritePictures(const std::string& folder, const Fonts& fonts);
+
+}  // namespace datagen
