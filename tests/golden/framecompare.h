@@ -17,7 +17,7 @@ struct FrameDifference {
 
 constexpr int ChangedStep = 24;
 constexpr double MaxMeanDifference = 0.6;
-constexpr double MaxChangedFraction = 0.002;
+constexpr double MaxChangedFraction = 0.0005;
 
 FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference);
 bool Matches(const FrameDifference& d);

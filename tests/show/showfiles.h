@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chunkwriter.h"
+#include "tools/datagen/chunkwriter.h"
 #include "engine/scenefiles.h"
 
 inline void WritePath(ChunkWriter& w, const std::string& name, const std::vector<FileVertex>& points) {

@@ -9,7 +9,9 @@ namespace capture {
 const char* const Usage =
     "usage: ostrel-capture [--size WxH] [--fps N] [--until SECONDS]\n"
     "                      (--at T1,T2,... --out DIR | --trace T1,T2,... --out DIR | --video FILE.mp4 | --timing)\n"
-    "Runs the show on a virtual clock, frame n at show time n / fps, from the program's folder.\n";
+    "Runs the show on a virtual clock, frame n at show time n / fps, from the program's folder.\n"
+    "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
+    "800x600, 1024x768, ...); without --size the configuration's size is used.\n";
 
 namespace {
 

@@ -1,0 +1,152 @@
+// The capture tool: its command line, the audio share of each video frame, and the real binary
+// run from the build folder making pictures, traces that replay to the same picture, and videos
+// with sound that are finished also when the capture is interrupted.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tools/capture/options.h"
+#include "tools/capture/showaudio.h"
+#include "traces/snapshotfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<capture::Options> Parse(std::vector<std::string> arguments, std::string* error = nullptr) {
+    std::string message;
+    auto options = capture::ParseOptions(arguments, message);
+    if (error) *error = message;
+    return options;
+}
+
+TEST(CaptureOptions, AcceptsEachOutputWithItsSettings) {
+    const auto pictures = Parse({"--at", "1,44.5", "--out", "d", "--size", "400x300", "--fps", "30"});
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->pictureTimes, (std::vector<double>{1.0, 44.5}));
+    EXPECT_EQ(pictures->width, 400);
+    EXPECT_EQ(pictures->fps, 30);
+    const auto video = Parse({"--video", "show.mp4"});
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->fps, 60);
+    EXPECT_EQ(video->width, 0);  // the configured size
+    EXPECT_TRUE(Parse({"--trace", "3", "--out", "d"}));
+    EXPECT_TRUE(Parse({"--timing", "--until", "20"}));
+}
+
+TEST(CaptureOptions, RefusesWhatCannotBeMade) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {},                                      // no output
+        {"--at", "1", "--video", "v.mp4"},       // two outputs
+        {"--at", "1"},                           // pictures without a folder
+        {"--at", "112", "--out", "d"},           // past the show's end
+        {"--at", "1,,2", "--out", "d"},          // an empty time
+        {"--at", "nan", "--out", "d"},           // not a number
+        {"--video", "v.mp4", "--fps", "0"},      // no frames
+        {"--video", "v.mp4", "--fps", "29.97"},  // frame rates are whole
+        {"--video", "v.mp4", "--size", "800"},   // no height
+        {"--video", "v.mp4", "--size", "8x8"},   // too small
+        {"--video"},                             // a missing value
+        {"--timing", "--loud"},                  // unknown
+    };
+    for (const auto& arguments : wrong) {
+        std::string error;
+        EXPECT_FALSE(Parse(arguments, &error)) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(CaptureAudio, EveryFrameGetsItsShareWithTheRemainderCarried) {
+    EXPECT_EQ(capture::AudioFramesFor(1, 60), 735);
+    EXPECT_EQ(capture::AudioFramesFor(6720, 60), 112 * 44100);
+    // 44,100 / 29 is not whole: after 29 frames exactly one second, never a sample lost.
+    EXPECT_EQ(capture::AudioFramesFor(1, 29), 1520);
+    EXPECT_EQ(capture::AudioFramesFor(29, 29), 44100);
+    EXPECT_EQ(capture::AudioFramesFor(29 * 112, 29), 112 * 44100);
+}
+
+// Runs a command line from the build folder; returns its exit status.
+int RunInBuild(const std::string& command) {
+    const int status = std::system(("cd " OSTREL_BUILD_DIR " && " + command).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CaptureTool, TraceOfAFrameReplaysToTheSamePicture) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_stills"));
+    const std::string common = "./ostrel-capture --size 320x240 --fps 20 --out " + folder.string();
+    ASSERT_EQ(RunInBuild(common + " --at 3 > /dev/null 2>&1"), 0);
+    ASSERT_EQ(RunInBuild(common + " --trace 3 > /dev/null 2>&1"), 0);
+    // The loading picture was the device's first frame, so show frame 60 is the device's 61st.
+    ASSERT_TRUE(fs::exists(folder / "frame000061.trace"));
+    ASSERT_EQ(RunInBuild("./ostrel-replay " + (folder / "frame000061.trace").string() + " --size 320x240 --out " +
+                  folder.string() + " > /dev/null 2>&1"),
+              0);
+    const d3d8::ArgbImage captured = tracetest::ReadSnapshot(folder / "show-003.000.png");
+    const d3d8::ArgbImage replayed = tracetest::ReadSnapshot(folder / "frame000061-final.png");
+    ASSERT_EQ(captured.width, 320u);
+    EXPECT_EQ(captured.pixels, replayed.pixels);
+}
+
+// Streams of a media file as ffprobe lists them: "video,audio" and the duration in seconds.
+std::string Probe(const fs::path& file, double* seconds) {
+    const std::string command = "ffprobe -v error -show_entries stream=codec_type:format=duration -of csv=p=0 " +
+                                file.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string streams;
+    char line[128];
+    while (pipe && std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ',')) text.pop_back();
+        if (text == "video" || text == "audio") streams += (streams.empty() ? "" : ",") + text;
+        else if (!text.empty()) *seconds = std::atof(text.c_str());
+    }
+    if (pipe) pclose(pipe);
+    return streams;
+}
+
+TEST(CaptureTool, VideoHasPicturesAndSound) {
+    const fs::path video = fs::absolute(tracetest::FreshFolder("capture_video")) / "start.mp4";
+    ASSERT_EQ(RunInBuild("./ostrel-capture --size 320x240 --fps 30 --until 2 --video " + video.string() + " > /dev/null 2>&1"), 0);
+    double seconds = 0;
+    EXPECT_EQ(Probe(video, &seconds), "video,audio");
+    EXPECT_NEAR(seconds, 2.0, 0.1);
+}
+
+TEST(CaptureTool, InterruptedVideoIsStillFinished) {
+    const fs::path video = fs::absolute(tracetest::FreshFolder("capture_interrupted")) / "cut.mp4";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(OSTREL_BUILD_DIR) != 0) _exit(3);
+        execl("./ostrel-capture", "ostrel-capture", "--size", "320x240", "--video", video.c_str(), nullptr);
+        _exit(4);
+    }
+    // Once started (the sound track is written right after start-up), two seconds in, Ctrl-C.
+    const fs::path audio = video.string() + ".audio.wav";
+    for (int i = 0; i < 600 && !fs::exists(audio); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    double seconds = 0;
+    EXPECT_EQ(Probe(video, &seconds), "video,audio");
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 111.0);
+    EXPECT_FALSE(fs::exists(audio));
+}
+
+TEST(CaptureTool, ClearErrors) {
+    EXPECT_EQ(RunInBuild("./ostrel-capture --at 1 > /dev/null 2>&1"), 2);
+    EXPECT_EQ(RunInBuild("./ostrel-capture --at 1 --out /proc/no-such-folder > /dev/null 2>&1"), 1);
+    EXPECT_EQ(RunInBuild("PATH=/nonexistent ./ostrel-capture --video /tmp/x.mp4 > /dev/null 2>&1"), 1);
+}
+
+}  // namespace
