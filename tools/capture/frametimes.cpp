@@ -28,6 +28,7 @@ double Percentile(std::vector<double> values, double p) {
 }  // namespace
 
 void FrameTimes::Report(std::FILE* out) const {
+    std::fprintf(out, "start-up to the first show frame: %.0f ms\n", startUp * 1000.0);
     std::fprintf(out, "%-14s %7s %10s %10s %10s\n", "part", "frames", "median ms", "p95 ms", "max ms");
     for (const Part& part : Parts) {
         std::vector<double> ms;

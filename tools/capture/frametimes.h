@@ -10,6 +10,8 @@ namespace capture {
 class FrameTimes {
 public:
     void Add(double showSeconds, double renderSeconds) { frames.push_back({showSeconds, renderSeconds}); }
+    // From the process's start to the first show frame drawn.
+    void SetStartUp(double seconds) { startUp = seconds; }
     void Report(std::FILE* out) const;
 
 private:
@@ -17,6 +19,7 @@ private:
         double show, render;
     };
     std::vector<Frame> frames;
+    double startUp = 0;
 };
 
 }  // namespace capture

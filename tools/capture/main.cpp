@@ -46,7 +46,7 @@ std::string PictureName(double seconds) {
 // One line, rewritten in place on a terminal: show time, frames a second, time left.
 class Progress {
 public:
-    explicit Progress(std::int64_t lastFrame_) : lastFrame(lastFrame_), start(Clock::now()), shown(start) {}
+    Progress(std::int64_t lastFrame_, int fps_) : lastFrame(lastFrame_), fps(fps_), start(Clock::now()), shown(start) {}
     void Frame(std::int64_t n, double showSeconds) {
         const auto now = Clock::now();
         if (!isatty(STDERR_FILENO) || now - shown < std::chrono::milliseconds(250)) return;
@@ -59,18 +59,21 @@ public:
     void Done(std::int64_t frames) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);
-        std::fprintf(stderr, "%lld frames in %.1f s (%.1f frames/s)\n", static_cast<long long>(frames), wall,
-                     frames / std::max(wall, 1e-6));
+        std::fprintf(stderr, "%lld frames in %.1f s (%.1f frames/s, %.2f show seconds a second)\n",
+                     static_cast<long long>(frames), wall, frames / std::max(wall, 1e-6),
+                     double(frames) / fps / std::max(wall, 1e-6));
     }
 
 private:
     std::int64_t lastFrame;
+    int fps;
     Clock::time_point start, shown;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = Clock::now();
     std::string error;
     const auto parsed = capture::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) {
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
         if (!video.Open(options.videoFile, w, h, options.fps, audioFile, error)) return Fail(error);
     }
 
-    Progress progress(lastFrame);
+    Progress progress(lastFrame, options.fps);
     int status = 0;
     std::int64_t n = 0;
     for (; n <= lastFrame && !interrupted; ++n) {
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
         if (!runner.RenderFrame(n, seen)) break;
         if (options.timing) {
             timing.Add(runner.TimeOf(n), runner.SyncedRenderSeconds(before));
+            if (n == 0) timing.SetStartUp(std::chrono::duration<double>(Clock::now() - launched).count());
         }
         if (pictures.count(n)) {
             const fs::path file = fs::path(options.outFolder) / PictureName(runner.TimeOf(n));
