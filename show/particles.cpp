@@ -1,7 +1,7 @@
 // Particle emission, motion and point-sprite drawing; fireworks built from two particle systems.
 #include "show/particles.h"
 
-#include <cstring>
+#include <bit>
 
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/splinepath.h"
@@ -15,13 +15,6 @@ Vector3 RandomCentred(float range) {
     const float y = RandomFloat(range) - range / 2;
     const float x = RandomFloat(range) - range / 2;
     return {x, y, z};
-}
-
-DWORD FloatBits(float f) {
-    DWORD bits;
-    static_assert(sizeof bits == sizeof f);
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
 }
 
 }  // namespace
@@ -106,11 +99,11 @@ void ParticleSystem::Render() {
     IDirect3DDevice8* device = engine->device;
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(pointSize));
+    device->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(pointSize));
     // A sprite's size on screen is its size in world units over its distance from the camera.
-    device->SetRenderState(D3DRS_POINTSCALE_A, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_B, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(1.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_A, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_B, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_C, std::bit_cast<DWORD>(1.0f));
 
     device->SetStreamSource(0, buffer, VertexStride);
     device->DrawPrimitive(D3DPT_POINTLIST, 0, count);

@@ -15,19 +15,16 @@ namespace {
 struct HeartSceneTest : ::testing::Test {
     // Runs the effect's frames up to `ms` on its local clock in steps of `step`.
     void RunTo(HeartSceneEffect& effect, LONGLONG ms, LONGLONG step = 20) {
-        while (now + step <= ms) {
-            clock.AdvanceMs(step);
-            now += step;
+        for (LONGLONG t = clock.counter.Count() + step; t < ms; t += step) {
+            clock.SetMs(t);
             effect.Render();
         }
-        clock.AdvanceMs(ms - now);
-        now = ms;
+        clock.SetMs(ms);
         effect.Render();
     }
 
     ManualClock clock;
     RecordedEngine r;
-    LONGLONG now = 0;
 };
 
 // One effect walked through its 45 seconds: the noise texture it makes is costly to build.

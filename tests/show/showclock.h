@@ -8,6 +8,8 @@ struct ManualClock {
     ManualClock() { previous = SetPerformanceCounterSource(&counter); }
     ~ManualClock() { SetPerformanceCounterSource(previous); }
     void AdvanceMs(LONGLONG ms) { counter.Advance(ms); }
+    // To `ms` after the clock was installed.
+    void SetMs(LONGLONG ms) { counter.Advance(ms - counter.Count()); }
 
     VirtualCounter counter{1000};
     PerformanceCounterSource* previous = nullptr;

@@ -26,14 +26,12 @@ struct StarfieldTest : ::testing::Test {
         NoiseTexture = {};
     }
     void FrameAt(StarfieldEffect& effect, LONGLONG ms) {
-        clock.AdvanceMs(ms - now);
-        now = ms;
+        clock.SetMs(ms);
         effect.Render();
     }
 
     ManualClock clock;
     RecordedEngine r;
-    LONGLONG now = 0;
 };
 
 TEST_F(StarfieldTest, BackgroundFadesToBlackAndTheModelFadesIn) {
