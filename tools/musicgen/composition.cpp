@@ -137,7 +137,7 @@ std::vector<BarPlan> PlanBars() {
     const char* const tuneA[] = {"A4:6 C5:2 E5:8 D5:4 C5:4 B4:4 C5:4", "A4:12 -:4 F4:4 A4:4 C5:4 D5:4",
                                  "E5:6 D5:2 C5:8 G4:8 C5:4 D5:4", "D5:12 B4:4 G4:8 -:8"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 18, .bass = kPulseBass, .bassVolume = 42,
+        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 18, .bass = kPulseBass, .bassVolume = 48,
                   .kick = kHalfKick, .snare = kHalfSnare, .hat = kHalfHats};
         p.crash = i == 0 ? 34 : 0;
         p.lead = tuneA[i];
@@ -163,7 +163,7 @@ std::vector<BarPlan> PlanBars() {
                                  "F#5:4 A5:4 F#5:4 D5:4 E5:8 C#5:8", "E5:16 -:4 C#5:4 E5:4 A5:4"};
     for (const char* const* tune : {tuneB, tuneC}) {
         for (int i = 0; i < 4; ++i) {
-            BarPlan p{.chords = lift[i], .pad = 20, .pluck = 16, .arp = "02130243", .bass = kDriveBass, .bassVolume = 46,
+            BarPlan p{.chords = lift[i], .pad = 20, .pluck = 16, .arp = "02130243", .bass = kDriveBass, .bassVolume = 52,
                       .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
             if (i == 3) p.kick = kFillKick, p.snare = kFillSnare;
             p.crash = i == 0 ? 40 : 0;
@@ -174,7 +174,7 @@ std::vector<BarPlan> PlanBars() {
     const char* const breakdown[] = {"Em", "G", "D", "F#"};
     const char* const bellTune[] = {"B5:16 G5:16", "D6:16 B5:16", "A5:16 F#5:16", "A#5:16 C#6:16"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = breakdown[i], .pad = 24, .pluck = 20, .bass = kLongBass, .bassVolume = 36, .kick = kBoomKick,
+        BarPlan p{.chords = breakdown[i], .pad = 14, .pluck = 14, .bass = kLongBass, .bassVolume = 28, .kick = kBoomKick,
                   .hat = kSoftHats};
         if (i == 3) p.snare = kRollSnare, p.kick = kHalfKick;
         p.bell = bellTune[i];
@@ -185,7 +185,7 @@ std::vector<BarPlan> PlanBars() {
                                  "G5:8 F#5:4 E5:4 B4:8 E5:8", "F#5:12 F5:4 C#5:8 -:8"};
     for (int i = 0; i < 6; ++i) {
         BarPlan p{.chords = lastChorus[i], .pad = 22, .pluck = 18, .arp = i % 2 ? "02130243" : "01234321", .bass = kDriveBass,
-                  .bassVolume = 46, .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
+                  .bassVolume = 52, .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
         if (i == 5) p.kick = kFillKick, p.snare = kFillSnare;
         p.crash = i % 4 == 0 ? 40 : 0;
         p.lead = tuneD[i];
@@ -196,7 +196,7 @@ std::vector<BarPlan> PlanBars() {
     const char* const close[] = {"G", "A", "F#"};
     const char* const closeTune[] = {"D5:8 E5:8 F#5:8 G5:8", "A5:8 G5:4 F#5:4 E5:8 C#5:8", "F#5:16 A#5:8 C#6:8"};
     for (int i = 0; i < 3; ++i) {
-        BarPlan p{.chords = close[i], .pad = 22, .pluck = 16, .bass = kPulseBass, .bassVolume = 44, .kick = kHalfKick,
+        BarPlan p{.chords = close[i], .pad = 22, .pluck = 16, .bass = kPulseBass, .bassVolume = 50, .kick = kHalfKick,
                   .snare = kHalfSnare, .hat = kHalfHats};
         if (i == 2) p.kick = kFillKick, p.snare = kFillSnare;
         p.lead = closeTune[i];
@@ -280,9 +280,9 @@ void WriteBar(Score& score, int start, const BarPlan& bar, int padNotes[3]) {
     }
     WriteDrums(score, start, bar);
     if (!bar.lead.empty()) {
-        WriteMelody(score, start, bar.lead, kLeadCh, kLead, 40);
+        WriteMelody(score, start, bar.lead, kLeadCh, kLead, 46);
         // A tracker echo: the tune again three rows later, quieter, on the other side.
-        WriteMelody(score, start + 3, bar.lead, kEchoCh, kLead, 16);
+        WriteMelody(score, start + 3, bar.lead, kEchoCh, kLead, 18);
     }
     if (!bar.bell.empty()) WriteMelody(score, start, bar.bell, kBellCh, kBell, 30);
 }
