@@ -29,8 +29,10 @@ protected:
 std::vector<std::uint8_t>* Soundtrack::bytes = nullptr;
 
 TEST_F(Soundtrack, SameBytesFromEveryRunAndInTheBuildsDataFolder) {
-    EXPECT_EQ(WriteXm(ComposeShowSong()), *bytes);
-    EXPECT_EQ(ReadFile(OSTREL_MUSIC_FILE), *bytes) << OSTREL_MUSIC_FILE << " differs from what the generator makes";
+    // Compared whole, reported by size: printing half a megabyte helps nobody.
+    std::vector<std::uint8_t> again = WriteXm(ComposeShowSong()), built = ReadFile(OSTREL_MUSIC_FILE);
+    EXPECT_TRUE(again == *bytes) << "a second run wrote " << again.size() << " bytes, the first " << bytes->size();
+    EXPECT_TRUE(built == *bytes) << OSTREL_MUSIC_FILE << " (" << built.size() << " bytes) differs from what the generator makes";
 }
 
 TEST_F(Soundtrack, LoadsWithoutWarningsAndOutlastsTheShow) {
