@@ -8,10 +8,10 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
+#include "filebytes.h"
 #include "platform/fmod/songrenderer.h"
 
 namespace {
@@ -104,8 +104,7 @@ TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
     FSOUND_Close();
     unsetenv("SDL_AUDIODRIVER");
 
-    std::ifstream file(capture, std::ios::binary);
-    std::vector<char> raw{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> raw = ReadFileBytes(capture);
     std::vector<float> played(raw.size() / sizeof(float));
     std::memcpy(played.data(), raw.data(), played.size() * sizeof(float));
 

@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "filebytes.h"
 
 namespace music {
 namespace {
 
-std::vector<std::uint8_t> ShowModule() {
-    std::ifstream file(OSTREL_MUSIC_FILE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> ShowModule() { return ReadFileBytes(OSTREL_MUSIC_FILE); }
 
 std::vector<float> RenderFrames(SongRenderer& renderer, std::size_t frames) {
     std::vector<float> out(frames * 2, -2.0f);

@@ -5,20 +5,15 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <sstream>
 
+#include "filebytes.h"
 #include "tools/musicgen/composition.h"
 #include "tools/musicgen/musicstats.h"
 
 namespace musicgen {
 namespace {
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class Soundtrack : public testing::Test {
 protected:
@@ -30,7 +25,7 @@ std::vector<std::uint8_t>* Soundtrack::bytes = nullptr;
 
 TEST_F(Soundtrack, SameBytesFromEveryRunAndInTheBuildsDataFolder) {
     // Compared whole, reported by size: printing half a megabyte helps nobody.
-    std::vector<std::uint8_t> again = WriteXm(ComposeShowSong()), built = ReadFile(OSTREL_MUSIC_FILE);
+    std::vector<std::uint8_t> again = WriteXm(ComposeShowSong()), built = ReadFileBytes(OSTREL_MUSIC_FILE);
     EXPECT_TRUE(again == *bytes) << "a second run wrote " << again.size() << " bytes, the first " << bytes->size();
     EXPECT_TRUE(built == *bytes) << OSTREL_MUSIC_FILE << " (" << built.size() << " bytes) differs from what the generator makes";
 }
