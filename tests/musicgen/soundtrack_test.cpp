@@ -3,6 +3,7 @@
 // comes out byte for byte the same from every build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <libopenmpt/libopenmpt.hpp>
@@ -10,6 +11,7 @@
 
 #include "filebytes.h"
 #include "tools/musicgen/composition.h"
+#include "tools/musicgen/instruments.h"
 #include "tools/musicgen/musicstats.h"
 
 namespace musicgen {
@@ -76,6 +78,26 @@ TEST_F(Soundtrack, BarsStartEveryThreeSecondsFromTwo) {
     for (int order : {1, 2, 5, 15, 35, 36}) {
         double seconds = module.set_position_order_row(order, 0);
         EXPECT_NEAR(seconds, 2.0 + 3.0 * (order - 1), 0.002) << "order " << order;
+    }
+}
+
+// Each instrument's harmonics stop below the Nyquist frequency at its highest pitch; a melody
+// that climbs past it would alias.
+TEST_F(Soundtrack, NoNoteAboveWhatItsInstrumentWasMadeFor) {
+    XmSong song = ComposeShowSong();
+    std::vector<int> instrumentOf(song.channels, 0);
+    for (int order : song.orders) {
+        const XmPattern& pattern = song.patterns[order];
+        for (int row = 0; row < pattern.rows; ++row) {
+            for (int channel = 0; channel < song.channels; ++channel) {
+                const XmCell& cell = pattern.At(row, channel);
+                if (cell.instrument) instrumentOf[channel] = cell.instrument;
+                if (cell.note == kNoNote || cell.note == kKeyOff) continue;
+                double hz = 440.0 * std::pow(2.0, (cell.note + 11 - 69) / 12.0);  // XM's C-4 is MIDI 60
+                EXPECT_LE(hz, HighestPitchHz(static_cast<Instrument>(instrumentOf[channel])) * 1.001)
+                    << "order " << order << " row " << row << " channel " << channel;
+            }
+        }
     }
 }
 

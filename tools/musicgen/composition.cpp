@@ -105,7 +105,7 @@ const std::string kHalfHats = "4.2.4.2.4.2.4.2.4.2.4.2.4.2.4.2.";
 const std::string kRollSnare = "........6.......3.3.4.4.55667789";
 const std::string kDriveKick = "9...8...9...8...9...8...9...8.6.";
 const std::string kDriveSnare = "....8.......8.......8.......8...";
-const std::string kDriveHats = "32423242324232423242324232423242";
+const std::string kDriveHats = "32c232c232c232c232c232c232c23242";
 const std::string kFillKick = "9...8...9...8...9...8...8.......";
 const std::string kFillSnare = "....8.......8.......8...5.5.6678";
 const std::string kSoftHats = "..2...2...2...2...2...2...2...3.";
@@ -212,13 +212,18 @@ std::vector<BarPlan> PlanBars() {
     return bars;
 }
 
-// Drum samples sound at their own pitch on C-4.
+// Drum samples sound at their own pitch on C-4. On the hat line a letter 'a'-'i' is an open hat
+// at volume step 1-9; sharing the channel, the next closed hat cuts it short, as on a kit.
 void WriteDrums(Score& score, int start, const BarPlan& bar) {
     for (auto [line, channel, instrument] : {std::tuple{&bar.kick, kKickCh, kKick}, std::tuple{&bar.snare, kSnareCh, kSnare},
-                                             std::tuple{&bar.hat, kHatCh, kHat}})
-        for (std::size_t i = 0; i < line->size() && i < static_cast<std::size_t>(kRowsPerBar); ++i)
-            if ((*line)[i] >= '1' && (*line)[i] <= '9')
-                score.Note(start + static_cast<int>(i), channel, 60, instrument, ((*line)[i] - '0') * 7);
+                                             std::tuple{&bar.hat, kHatCh, kHat}}) {
+        for (std::size_t i = 0; i < line->size() && i < static_cast<std::size_t>(kRowsPerBar); ++i) {
+            char c = (*line)[i];
+            int row = start + static_cast<int>(i);
+            if (c >= '1' && c <= '9') score.Note(row, channel, 60, instrument, (c - '0') * 7);
+            if (c >= 'a' && c <= 'i') score.Note(row, channel, 60, kOpenHat, (c - 'a' + 1) * 7);
+        }
+    }
     if (bar.crash) score.Note(start, kCrashCh, 60, kCrash, bar.crash);
 }
 
