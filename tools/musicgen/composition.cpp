@@ -95,7 +95,6 @@ struct BarPlan {
     std::string bell = {};
 };
 
-const std::string kNone;
 // Drum lines, two measures each.
 const std::string kBoomKick = "8...............................";
 const std::string kOffHats = "..3...3...3...3...3...3...3...3.";
@@ -114,12 +113,10 @@ const std::string kLongBass = "R...............R.......O.......";
 const std::string kPulseBass = "R.....R...R.O...R.....R...R.F.O.";
 const std::string kDriveBass = "R.R.O.R.R.R.O.RFR.R.O.R.R.R.O.F.";
 
-std::vector<BarPlan> PlanBars() {
-    std::vector<BarPlan> bars;
+// First part, 2-44 s, A minor: pad and a soft arpeggio; a low boom on every downbeat with the
+// fireworks' bursts; then bass and hats, then drums and the tune; a roll into 44 s.
+void PlanFlight(std::vector<BarPlan>& bars) {
     auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
-
-    // First part, A minor: pad and a soft arpeggio; a low boom on every downbeat with the
-    // fireworks' bursts; then bass and hats, then drums and the tune; a roll into 44 s.
     const char* const firstRound[] = {"Am", "F", "C", "G"};
     for (int i = 0; i < 4; ++i) {
         BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 9 + 3 * i};
@@ -153,9 +150,12 @@ std::vector<BarPlan> PlanBars() {
         q.lead = "E5:16 G#4:8 B4:8";
         add(q);
     }
+}
 
-    // Second part, up a tone to B minor for the starfield: four to the floor, the full tune,
-    // its answer, a breakdown, the last chorus.
+// Second part, 44-98 s, up a tone to B minor for the starfield: four to the floor, the full
+// tune, its answer, a breakdown, the last chorus.
+void PlanStarfield(std::vector<BarPlan>& bars) {
+    auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
     const char* const lift[] = {"Bm", "G", "D", "A"};
     const char* const tuneB[] = {"F#5:4 F#5:2 E5:2 D5:4 C#5:4 B4:6 C#5:2 D5:8", "B4:4 D5:4 G5:8 F#5:4 E5:4 D5:8",
                                  "A5:8 F#5:4 D5:4 E5:6 F#5:2 A5:8", "E5:12 C#5:4 A4:8 -:8"};
@@ -191,8 +191,11 @@ std::vector<BarPlan> PlanBars() {
         p.lead = tuneD[i];
         add(p);
     }
+}
 
-    // The close: G and A lead to F#, which resolves on B major at 107 s and rings out.
+// The close, 98-113 s: G and A lead to F#, which resolves on B major at 107 s and rings out.
+void PlanClose(std::vector<BarPlan>& bars) {
+    auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
     const char* const close[] = {"G", "A", "F#"};
     const char* const closeTune[] = {"D5:8 E5:8 F#5:8 G5:8", "A5:8 G5:4 F#5:4 E5:8 C#5:8", "F#5:16 A#5:8 C#6:8"};
     for (int i = 0; i < 3; ++i) {
@@ -209,6 +212,13 @@ std::vector<BarPlan> PlanBars() {
     BarPlan tail{.chords = "B", .pad = 18};
     tail.bell = "B4:32";
     add(tail);
+}
+
+std::vector<BarPlan> PlanBars() {
+    std::vector<BarPlan> bars;
+    PlanFlight(bars);
+    PlanStarfield(bars);
+    PlanClose(bars);
     return bars;
 }
 
@@ -227,8 +237,7 @@ void WriteDrums(Score& score, int start, const BarPlan& bar) {
     if (bar.crash) score.Note(start, kCrashCh, 60, kCrash, bar.crash);
 }
 
-void WriteMelody(Score& score, int start, const std::string& tune, Channel channel, Instrument instrument, int volume,
-                 int transpose = 0) {
+void WriteMelody(Score& score, int start, const std::string& tune, Channel channel, Instrument instrument, int volume) {
     std::istringstream tokens(tune);
     std::string token;
     int row = start;
@@ -236,7 +245,7 @@ void WriteMelody(Score& score, int start, const std::string& tune, Channel chann
         std::size_t colon = token.find(':');
         std::string pitch = token.substr(0, colon);
         if (pitch == "-") score.Off(row, channel);
-        else score.Note(row, channel, ParsePitch(pitch) + transpose, instrument, volume);
+        else score.Note(row, channel, ParsePitch(pitch), instrument, volume);
         row += std::stoi(token.substr(colon + 1));
     }
 }
