@@ -51,7 +51,7 @@ public:
     std::vector<XmCell> cells;
 };
 
-// A chord by name ("Am", "F#", "E7"): root pitch class and the intervals of its tones.
+// A chord by name ("Am", "F#", "Esus4"): root pitch class and the intervals of its tones.
 struct Chord {
     int root = 0;
     std::vector<int> tones;
