@@ -86,7 +86,8 @@ struct BarPlan {
     std::string chords;
     int pad = 0;
     int pluck = 0;
-    std::string arp = "01234321";
+    std::string arp = "01234321";  // order of the chord tones: root, third, fifth, octave, tenth
+    int arpRows = 1;               // rows from one arpeggio note to the next: 1 sixteenths, 2 eighths
     std::string bass = {};
     int bassVolume = 40;
     std::string kick = {}, snare = {}, hat = {};
@@ -119,7 +120,7 @@ void PlanFlight(std::vector<BarPlan>& bars) {
     auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
     const char* const firstRound[] = {"Am", "F", "C", "G"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 9 + 3 * i};
+        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 10 + 3 * i, .arpRows = 2};
         if (i > 0) p.kick = kBoomKick;
         if (i == 0) p.bell = "A5:16 E5:16";
         add(p);
@@ -174,8 +175,8 @@ void PlanStarfield(std::vector<BarPlan>& bars) {
     const char* const breakdown[] = {"Em", "G", "D", "F#"};
     const char* const bellTune[] = {"B5:16 G5:16", "D6:16 B5:16", "A5:16 F#5:16", "A#5:16 C#6:16"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = breakdown[i], .pad = 14, .pluck = 14, .bass = kLongBass, .bassVolume = 28, .kick = kBoomKick,
-                  .hat = kSoftHats};
+        BarPlan p{.chords = breakdown[i], .pad = 14, .pluck = 16, .arpRows = 2, .bass = kLongBass, .bassVolume = 28,
+                  .kick = kBoomKick, .hat = kSoftHats};
         if (i == 3) p.snare = kRollSnare, p.kick = kHalfKick;
         p.bell = bellTune[i];
         add(p);
@@ -261,12 +262,12 @@ void WritePad(Score& score, int start, const Chord& chord, int volume, int previ
     }
 }
 
-void WriteArpeggio(Score& score, int start, int rows, const Chord& chord, const std::string& order, int volume) {
+void WriteArpeggio(Score& score, int start, int rows, const Chord& chord, const BarPlan& bar) {
     int root = RootFrom(chord, 57);
     int tones[5] = {root, root + chord.tones[1], root + chord.tones[2], root + 12, root + 12 + chord.tones[1]};
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0, step = 0; i < rows; i += bar.arpRows, ++step) {
         int accent = i % 4 == 0 ? 6 : i % 2 ? -3 : 0;
-        score.Note(start + i, kPluckCh, tones[order[i % order.size()] - '0'], kPluck, volume + accent);
+        score.Note(start + i, kPluckCh, tones[bar.arp[step % bar.arp.size()] - '0'], kPluck, bar.pluck + accent);
     }
 }
 
@@ -289,7 +290,7 @@ void WriteBar(Score& score, int start, const BarPlan& bar, int padNotes[3]) {
     for (std::size_t c = 0; c < chords.size(); ++c) {
         int at = start + static_cast<int>(c) * span;
         if (bar.pad) WritePad(score, at, chords[c], bar.pad, padNotes);
-        if (bar.pluck) WriteArpeggio(score, at, span, chords[c], bar.arp, bar.pluck);
+        if (bar.pluck) WriteArpeggio(score, at, span, chords[c], bar);
         if (!bar.bass.empty()) WriteBass(score, at, span, static_cast<int>(c) * span, chords[c], bar.bass, bar.bassVolume);
     }
     WriteDrums(score, start, bar);
