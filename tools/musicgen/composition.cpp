@@ -16,7 +16,10 @@ namespace musicgen {
 
 namespace {
 
-enum Channel { kKickCh, kSnareCh, kHatCh, kCrashCh, kBassCh, kPad1Ch, kPad2Ch, kPad3Ch, kPluckCh, kLeadCh, kEchoCh, kBellCh, kChannels };
+enum Channel {
+    kKickCh, kSnareCh, kHatCh, kCrashCh, kBassCh, kPad1Ch, kPad2Ch, kPad3Ch, kPluckCh, kLeadCh, kEchoCh, kBellCh,
+    kChannels
+};
 
 // Stereo positions; FT2 resets a channel's panning to the sample's whenever an instrument is
 // given, so the position goes with every note (effect 8, set panning).
@@ -146,7 +149,8 @@ void PlanFlight(std::vector<BarPlan>& bars) {
                   .kick = kHalfKick, .snare = kHalfSnare, .hat = kHalfHats};
         p.lead = "C5:8 A4:8 D5:8 B4:8";
         add(p);
-        BarPlan q{.chords = "Esus4/E", .pad = 22, .pluck = 24, .bass = "R.......R.......R.R.R.R.RRRRRRRR", .bassVolume = 44,
+        BarPlan q{.chords = "Esus4/E", .pad = 22, .pluck = 24, .bass = "R.......R.......R.R.R.R.RRRRRRRR",
+                  .bassVolume = 44,
                   .kick = kHalfKick.substr(0, 16) + "8.......8.......", .snare = kRollSnare, .hat = kHalfHats};
         q.lead = "E5:16 G#4:8 B4:8";
         add(q);
@@ -164,7 +168,8 @@ void PlanStarfield(std::vector<BarPlan>& bars) {
                                  "F#5:4 A5:4 F#5:4 D5:4 E5:8 C#5:8", "E5:16 -:4 C#5:4 E5:4 A5:4"};
     for (const char* const* tune : {tuneB, tuneC}) {
         for (int i = 0; i < 4; ++i) {
-            BarPlan p{.chords = lift[i], .pad = 20, .pluck = 16, .arp = "02130243", .bass = kDriveBass, .bassVolume = 52,
+            BarPlan p{.chords = lift[i], .pad = 20, .pluck = 16, .arp = "02130243", .bass = kDriveBass,
+                      .bassVolume = 52,
                       .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
             if (i == 3) p.kick = kFillKick, p.snare = kFillSnare;
             p.crash = i == 0 ? 40 : 0;
@@ -185,8 +190,8 @@ void PlanStarfield(std::vector<BarPlan>& bars) {
     const char* const tuneD[] = {tuneB[0], tuneB[1], tuneB[2], "E5:8 C#5:4 E5:4 A5:8 G5:4 F#5:4",
                                  "G5:8 F#5:4 E5:4 B4:8 E5:8", "F#5:12 F5:4 C#5:8 -:8"};
     for (int i = 0; i < 6; ++i) {
-        BarPlan p{.chords = lastChorus[i], .pad = 22, .pluck = 18, .arp = i % 2 ? "02130243" : "01234321", .bass = kDriveBass,
-                  .bassVolume = 52, .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
+        BarPlan p{.chords = lastChorus[i], .pad = 22, .pluck = 18, .arp = i % 2 ? "02130243" : "01234321",
+                  .bass = kDriveBass, .bassVolume = 52, .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
         if (i == 5) p.kick = kFillKick, p.snare = kFillSnare;
         p.crash = i % 4 == 0 ? 40 : 0;
         p.lead = tuneD[i];
@@ -226,8 +231,9 @@ std::vector<BarPlan> PlanBars() {
 // Drum samples sound at their own pitch on C-4. On the hat line a letter 'a'-'i' is an open hat
 // at volume step 1-9; sharing the channel, the next closed hat cuts it short, as on a kit.
 void WriteDrums(Score& score, int start, const BarPlan& bar) {
-    for (auto [line, channel, instrument] : {std::tuple{&bar.kick, kKickCh, kKick}, std::tuple{&bar.snare, kSnareCh, kSnare},
-                                             std::tuple{&bar.hat, kHatCh, kHat}}) {
+    const auto lines = {std::tuple{&bar.kick, kKickCh, kKick}, std::tuple{&bar.snare, kSnareCh, kSnare},
+                        std::tuple{&bar.hat, kHatCh, kHat}};
+    for (auto [line, channel, instrument] : lines) {
         for (std::size_t i = 0; i < line->size() && i < static_cast<std::size_t>(kRowsPerBar); ++i) {
             char c = (*line)[i];
             int row = start + static_cast<int>(i);
@@ -291,7 +297,8 @@ void WriteBar(Score& score, int start, const BarPlan& bar, int padNotes[3]) {
         int at = start + static_cast<int>(c) * span;
         if (bar.pad) WritePad(score, at, chords[c], bar.pad, padNotes);
         if (bar.pluck) WriteArpeggio(score, at, span, chords[c], bar);
-        if (!bar.bass.empty()) WriteBass(score, at, span, static_cast<int>(c) * span, chords[c], bar.bass, bar.bassVolume);
+        if (!bar.bass.empty())
+            WriteBass(score, at, span, static_cast<int>(c) * span, chords[c], bar.bass, bar.bassVolume);
     }
     WriteDrums(score, start, bar);
     if (!bar.lead.empty()) {

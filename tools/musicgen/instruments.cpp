@@ -51,7 +51,8 @@ std::vector<std::int16_t> ToPcm(std::vector<double> wave, bool fadeEnd) {
     double peak = 1e-9;
     for (double v : wave) peak = std::max(peak, std::abs(v));
     std::vector<std::int16_t> pcm(wave.size());
-    for (std::size_t i = 0; i < wave.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(wave[i] / peak * 29000.0));
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::lround(wave[i] / peak * 29000.0));
     return pcm;
 }
 
@@ -192,7 +193,10 @@ std::vector<XmInstrument> MakeInstruments() {
     set.push_back(Make("Pluck", HarmonicLoop("pluck", 256, {1}, pluckTone, HighestPitchHz(kPluck), 79),
                        Envelope({{0, 64}, {4, 36}, {12, 16}, {30, 6}, {60, 0}}, -1), 1200));
     // Bell: a few harmonic partials that ring and die away, for the opening, the breakdown and the close.
-    auto bellTone = [](int k) { return k == 1 ? 1.0 : k == 2 ? 0.5 : k == 3 ? 0.3 : k == 4 ? 0.18 : k == 6 ? 0.1 : 0.0; };
+    auto bellTone = [](int k) {
+        static const double kPartials[] = {0.0, 1.0, 0.5, 0.3, 0.18, 0.0, 0.1};
+        return k < 7 ? kPartials[k] : 0.0;
+    };
     set.push_back(Make("Bell", HarmonicLoop("bell", 256, {1}, bellTone, HighestPitchHz(kBell), 83),
                        Envelope({{0, 64}, {6, 44}, {40, 22}, {120, 8}, {220, 0}}, -1), 300));
     set.push_back(Make("Open hat", Cymbal("open hat", 0.6, 0.14, 43)));
