@@ -16,7 +16,8 @@ SongRenderer::SongRenderer(std::span<const std::uint8_t> bytes, int sampleRate) 
     module->set_repeat_count(0);
     module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
                              PlaybackSettings::kInterpolationFilterLength);
-    module->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, PlaybackSettings::kStereoSeparationPercent);
+    module->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT,
+                             PlaybackSettings::kStereoSeparationPercent);
     module->set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, PlaybackSettings::kVolumeRampingStrength);
     module->set_render_param(openmpt::module::RENDER_MASTERGAIN_MILLIBEL, 0);
     warnings = module->get_metadata("warnings");

@@ -16,7 +16,10 @@ namespace musicgen {
 
 namespace {
 
-enum Channel { kKickCh, kSnareCh, kHatCh, kCrashCh, kBassCh, kPad1Ch, kPad2Ch, kPad3Ch, kPluckCh, kLeadCh, kEchoCh, kBellCh, kChannels };
+enum Channel {
+    kKickCh, kSnareCh, kHatCh, kCrashCh, kBassCh, kPad1Ch, kPad2Ch, kPad3Ch, kPluckCh, kLeadCh, kEchoCh, kBellCh,
+    kChannels
+};
 
 // Stereo positions; FT2 resets a channel's panning to the sample's whenever an instrument is
 // given, so the position goes with every note (effect 8, set panning).
@@ -51,7 +54,7 @@ public:
     std::vector<XmCell> cells;
 };
 
-// A chord by name ("Am", "F#", "E7"): root pitch class and the intervals of its tones.
+// A chord by name ("Am", "F#", "Esus4"): root pitch class and the intervals of its tones.
 struct Chord {
     int root = 0;
     std::vector<int> tones;
@@ -86,7 +89,8 @@ struct BarPlan {
     std::string chords;
     int pad = 0;
     int pluck = 0;
-    std::string arp = "01234321";
+    std::string arp = "01234321";  // order of the chord tones: root, third, fifth, octave, tenth
+    int arpRows = 1;               // rows from one arpeggio note to the next: 1 sixteenths, 2 eighths
     std::string bass = {};
     int bassVolume = 40;
     std::string kick = {}, snare = {}, hat = {};
@@ -95,7 +99,6 @@ struct BarPlan {
     std::string bell = {};
 };
 
-const std::string kNone;
 // Drum lines, two measures each.
 const std::string kBoomKick = "8...............................";
 const std::string kOffHats = "..3...3...3...3...3...3...3...3.";
@@ -105,7 +108,7 @@ const std::string kHalfHats = "4.2.4.2.4.2.4.2.4.2.4.2.4.2.4.2.";
 const std::string kRollSnare = "........6.......3.3.4.4.55667789";
 const std::string kDriveKick = "9...8...9...8...9...8...9...8.6.";
 const std::string kDriveSnare = "....8.......8.......8.......8...";
-const std::string kDriveHats = "32423242324232423242324232423242";
+const std::string kDriveHats = "32c232c232c232c232c232c232c23242";
 const std::string kFillKick = "9...8...9...8...9...8...8.......";
 const std::string kFillSnare = "....8.......8.......8...5.5.6678";
 const std::string kSoftHats = "..2...2...2...2...2...2...2...3.";
@@ -114,15 +117,13 @@ const std::string kLongBass = "R...............R.......O.......";
 const std::string kPulseBass = "R.....R...R.O...R.....R...R.F.O.";
 const std::string kDriveBass = "R.R.O.R.R.R.O.RFR.R.O.R.R.R.O.F.";
 
-std::vector<BarPlan> PlanBars() {
-    std::vector<BarPlan> bars;
+// First part, 2-44 s, A minor: pad and a soft arpeggio; a low boom on every downbeat with the
+// fireworks' bursts; then bass and hats, then drums and the tune; a roll into 44 s.
+void PlanFlight(std::vector<BarPlan>& bars) {
     auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
-
-    // First part, A minor: pad and a soft arpeggio; a low boom on every downbeat with the
-    // fireworks' bursts; then bass and hats, then drums and the tune; a roll into 44 s.
     const char* const firstRound[] = {"Am", "F", "C", "G"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 9 + 3 * i};
+        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 10 + 3 * i, .arpRows = 2};
         if (i > 0) p.kick = kBoomKick;
         if (i == 0) p.bell = "A5:16 E5:16";
         add(p);
@@ -137,7 +138,7 @@ std::vector<BarPlan> PlanBars() {
     const char* const tuneA[] = {"A4:6 C5:2 E5:8 D5:4 C5:4 B4:4 C5:4", "A4:12 -:4 F4:4 A4:4 C5:4 D5:4",
                                  "E5:6 D5:2 C5:8 G4:8 C5:4 D5:4", "D5:12 B4:4 G4:8 -:8"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 18, .bass = kPulseBass, .bassVolume = 42,
+        BarPlan p{.chords = firstRound[i], .pad = 18, .pluck = 18, .bass = kPulseBass, .bassVolume = 48,
                   .kick = kHalfKick, .snare = kHalfSnare, .hat = kHalfHats};
         p.crash = i == 0 ? 34 : 0;
         p.lead = tuneA[i];
@@ -148,14 +149,18 @@ std::vector<BarPlan> PlanBars() {
                   .kick = kHalfKick, .snare = kHalfSnare, .hat = kHalfHats};
         p.lead = "C5:8 A4:8 D5:8 B4:8";
         add(p);
-        BarPlan q{.chords = "Esus4/E", .pad = 22, .pluck = 24, .bass = "R.......R.......R.R.R.R.RRRRRRRR", .bassVolume = 44,
+        BarPlan q{.chords = "Esus4/E", .pad = 22, .pluck = 24, .bass = "R.......R.......R.R.R.R.RRRRRRRR",
+                  .bassVolume = 44,
                   .kick = kHalfKick.substr(0, 16) + "8.......8.......", .snare = kRollSnare, .hat = kHalfHats};
         q.lead = "E5:16 G#4:8 B4:8";
         add(q);
     }
+}
 
-    // Second part, up a tone to B minor for the starfield: four to the floor, the full tune,
-    // its answer, a breakdown, the last chorus.
+// Second part, 44-98 s, up a tone to B minor for the starfield: four to the floor, the full
+// tune, its answer, a breakdown, the last chorus.
+void PlanStarfield(std::vector<BarPlan>& bars) {
+    auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
     const char* const lift[] = {"Bm", "G", "D", "A"};
     const char* const tuneB[] = {"F#5:4 F#5:2 E5:2 D5:4 C#5:4 B4:6 C#5:2 D5:8", "B4:4 D5:4 G5:8 F#5:4 E5:4 D5:8",
                                  "A5:8 F#5:4 D5:4 E5:6 F#5:2 A5:8", "E5:12 C#5:4 A4:8 -:8"};
@@ -163,7 +168,8 @@ std::vector<BarPlan> PlanBars() {
                                  "F#5:4 A5:4 F#5:4 D5:4 E5:8 C#5:8", "E5:16 -:4 C#5:4 E5:4 A5:4"};
     for (const char* const* tune : {tuneB, tuneC}) {
         for (int i = 0; i < 4; ++i) {
-            BarPlan p{.chords = lift[i], .pad = 20, .pluck = 16, .arp = "02130243", .bass = kDriveBass, .bassVolume = 46,
+            BarPlan p{.chords = lift[i], .pad = 20, .pluck = 16, .arp = "02130243", .bass = kDriveBass,
+                      .bassVolume = 52,
                       .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
             if (i == 3) p.kick = kFillKick, p.snare = kFillSnare;
             p.crash = i == 0 ? 40 : 0;
@@ -174,8 +180,8 @@ std::vector<BarPlan> PlanBars() {
     const char* const breakdown[] = {"Em", "G", "D", "F#"};
     const char* const bellTune[] = {"B5:16 G5:16", "D6:16 B5:16", "A5:16 F#5:16", "A#5:16 C#6:16"};
     for (int i = 0; i < 4; ++i) {
-        BarPlan p{.chords = breakdown[i], .pad = 24, .pluck = 20, .bass = kLongBass, .bassVolume = 36, .kick = kBoomKick,
-                  .hat = kSoftHats};
+        BarPlan p{.chords = breakdown[i], .pad = 14, .pluck = 16, .arpRows = 2, .bass = kLongBass, .bassVolume = 28,
+                  .kick = kBoomKick, .hat = kSoftHats};
         if (i == 3) p.snare = kRollSnare, p.kick = kHalfKick;
         p.bell = bellTune[i];
         add(p);
@@ -184,19 +190,22 @@ std::vector<BarPlan> PlanBars() {
     const char* const tuneD[] = {tuneB[0], tuneB[1], tuneB[2], "E5:8 C#5:4 E5:4 A5:8 G5:4 F#5:4",
                                  "G5:8 F#5:4 E5:4 B4:8 E5:8", "F#5:12 F5:4 C#5:8 -:8"};
     for (int i = 0; i < 6; ++i) {
-        BarPlan p{.chords = lastChorus[i], .pad = 22, .pluck = 18, .arp = i % 2 ? "02130243" : "01234321", .bass = kDriveBass,
-                  .bassVolume = 46, .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
+        BarPlan p{.chords = lastChorus[i], .pad = 22, .pluck = 18, .arp = i % 2 ? "02130243" : "01234321",
+                  .bass = kDriveBass, .bassVolume = 52, .kick = kDriveKick, .snare = kDriveSnare, .hat = kDriveHats};
         if (i == 5) p.kick = kFillKick, p.snare = kFillSnare;
         p.crash = i % 4 == 0 ? 40 : 0;
         p.lead = tuneD[i];
         add(p);
     }
+}
 
-    // The close: G and A lead to F#, which resolves on B major at 107 s and rings out.
+// The close, 98-113 s: G and A lead to F#, which resolves on B major at 107 s and rings out.
+void PlanClose(std::vector<BarPlan>& bars) {
+    auto add = [&bars](BarPlan plan) { bars.push_back(std::move(plan)); };
     const char* const close[] = {"G", "A", "F#"};
     const char* const closeTune[] = {"D5:8 E5:8 F#5:8 G5:8", "A5:8 G5:4 F#5:4 E5:8 C#5:8", "F#5:16 A#5:8 C#6:8"};
     for (int i = 0; i < 3; ++i) {
-        BarPlan p{.chords = close[i], .pad = 22, .pluck = 16, .bass = kPulseBass, .bassVolume = 44, .kick = kHalfKick,
+        BarPlan p{.chords = close[i], .pad = 22, .pluck = 16, .bass = kPulseBass, .bassVolume = 50, .kick = kHalfKick,
                   .snare = kHalfSnare, .hat = kHalfHats};
         if (i == 2) p.kick = kFillKick, p.snare = kFillSnare;
         p.lead = closeTune[i];
@@ -209,21 +218,33 @@ std::vector<BarPlan> PlanBars() {
     BarPlan tail{.chords = "B", .pad = 18};
     tail.bell = "B4:32";
     add(tail);
+}
+
+std::vector<BarPlan> PlanBars() {
+    std::vector<BarPlan> bars;
+    PlanFlight(bars);
+    PlanStarfield(bars);
+    PlanClose(bars);
     return bars;
 }
 
-// Drum samples sound at their own pitch on C-4.
+// Drum samples sound at their own pitch on C-4. On the hat line a letter 'a'-'i' is an open hat
+// at volume step 1-9; sharing the channel, the next closed hat cuts it short, as on a kit.
 void WriteDrums(Score& score, int start, const BarPlan& bar) {
-    for (auto [line, channel, instrument] : {std::tuple{&bar.kick, kKickCh, kKick}, std::tuple{&bar.snare, kSnareCh, kSnare},
-                                             std::tuple{&bar.hat, kHatCh, kHat}})
-        for (std::size_t i = 0; i < line->size() && i < static_cast<std::size_t>(kRowsPerBar); ++i)
-            if ((*line)[i] >= '1' && (*line)[i] <= '9')
-                score.Note(start + static_cast<int>(i), channel, 60, instrument, ((*line)[i] - '0') * 7);
+    const auto lines = {std::tuple{&bar.kick, kKickCh, kKick}, std::tuple{&bar.snare, kSnareCh, kSnare},
+                        std::tuple{&bar.hat, kHatCh, kHat}};
+    for (auto [line, channel, instrument] : lines) {
+        for (std::size_t i = 0; i < line->size() && i < static_cast<std::size_t>(kRowsPerBar); ++i) {
+            char c = (*line)[i];
+            int row = start + static_cast<int>(i);
+            if (c >= '1' && c <= '9') score.Note(row, channel, 60, instrument, (c - '0') * 7);
+            if (c >= 'a' && c <= 'i') score.Note(row, channel, 60, kOpenHat, (c - 'a' + 1) * 7);
+        }
+    }
     if (bar.crash) score.Note(start, kCrashCh, 60, kCrash, bar.crash);
 }
 
-void WriteMelody(Score& score, int start, const std::string& tune, Channel channel, Instrument instrument, int volume,
-                 int transpose = 0) {
+void WriteMelody(Score& score, int start, const std::string& tune, Channel channel, Instrument instrument, int volume) {
     std::istringstream tokens(tune);
     std::string token;
     int row = start;
@@ -231,7 +252,7 @@ void WriteMelody(Score& score, int start, const std::string& tune, Channel chann
         std::size_t colon = token.find(':');
         std::string pitch = token.substr(0, colon);
         if (pitch == "-") score.Off(row, channel);
-        else score.Note(row, channel, ParsePitch(pitch) + transpose, instrument, volume);
+        else score.Note(row, channel, ParsePitch(pitch), instrument, volume);
         row += std::stoi(token.substr(colon + 1));
     }
 }
@@ -247,12 +268,12 @@ void WritePad(Score& score, int start, const Chord& chord, int volume, int previ
     }
 }
 
-void WriteArpeggio(Score& score, int start, int rows, const Chord& chord, const std::string& order, int volume) {
+void WriteArpeggio(Score& score, int start, int rows, const Chord& chord, const BarPlan& bar) {
     int root = RootFrom(chord, 57);
     int tones[5] = {root, root + chord.tones[1], root + chord.tones[2], root + 12, root + 12 + chord.tones[1]};
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0, step = 0; i < rows; i += bar.arpRows, ++step) {
         int accent = i % 4 == 0 ? 6 : i % 2 ? -3 : 0;
-        score.Note(start + i, kPluckCh, tones[order[i % order.size()] - '0'], kPluck, volume + accent);
+        score.Note(start + i, kPluckCh, tones[bar.arp[step % bar.arp.size()] - '0'], kPluck, bar.pluck + accent);
     }
 }
 
@@ -275,14 +296,15 @@ void WriteBar(Score& score, int start, const BarPlan& bar, int padNotes[3]) {
     for (std::size_t c = 0; c < chords.size(); ++c) {
         int at = start + static_cast<int>(c) * span;
         if (bar.pad) WritePad(score, at, chords[c], bar.pad, padNotes);
-        if (bar.pluck) WriteArpeggio(score, at, span, chords[c], bar.arp, bar.pluck);
-        if (!bar.bass.empty()) WriteBass(score, at, span, static_cast<int>(c) * span, chords[c], bar.bass, bar.bassVolume);
+        if (bar.pluck) WriteArpeggio(score, at, span, chords[c], bar);
+        if (!bar.bass.empty())
+            WriteBass(score, at, span, static_cast<int>(c) * span, chords[c], bar.bass, bar.bassVolume);
     }
     WriteDrums(score, start, bar);
     if (!bar.lead.empty()) {
-        WriteMelody(score, start, bar.lead, kLeadCh, kLead, 40);
+        WriteMelody(score, start, bar.lead, kLeadCh, kLead, 46);
         // A tracker echo: the tune again three rows later, quieter, on the other side.
-        WriteMelody(score, start + 3, bar.lead, kEchoCh, kLead, 16);
+        WriteMelody(score, start + 3, bar.lead, kEchoCh, kLead, 18);
     }
     if (!bar.bell.empty()) WriteMelody(score, start, bar.bell, kBellCh, kBell, 30);
 }

@@ -51,7 +51,8 @@ std::vector<std::int16_t> ToPcm(std::vector<double> wave, bool fadeEnd) {
     double peak = 1e-9;
     for (double v : wave) peak = std::max(peak, std::abs(v));
     std::vector<std::int16_t> pcm(wave.size());
-    for (std::size_t i = 0; i < wave.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(wave[i] / peak * 29000.0));
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(std::lround(wave[i] / peak * 29000.0));
     return pcm;
 }
 
@@ -154,6 +155,17 @@ XmInstrument Make(const std::string& name, XmSample sample, XmEnvelope envelope 
 
 }  // namespace
 
+double HighestPitchHz(Instrument instrument) {
+    switch (instrument) {
+    case kBass: return 160.0;   // about D#3
+    case kPad: return 700.0;    // about F5
+    case kLead: return 1200.0;  // about D6
+    case kPluck:
+    case kBell: return 1400.0;  // about F6
+    default: return kMiddleC;   // drums sound at their own pitch, on C-4 only
+    }
+}
+
 std::vector<XmInstrument> MakeInstruments() {
     std::vector<XmInstrument> set;
     set.push_back(Make("Kick", Kick()));
@@ -163,27 +175,31 @@ std::vector<XmInstrument> MakeInstruments() {
 
     // Bass: a warm saw with a sub octave below, up to about C-3.
     auto bassTone = [](int k) { return (k == 1 ? 1.6 : 0.0) + 1.0 / std::pow(k, 1.6); };
-    set.push_back(Make("Bass", HarmonicLoop("bass", 256, {1}, bassTone, 160.0, 53),
+    set.push_back(Make("Bass", HarmonicLoop("bass", 256, {1}, bassTone, HighestPitchHz(kBass), 53),
                        Envelope({{0, 0}, {1, 64}, {20, 52}, {60, 44}, {61, 44}}, 4), 900));
     // Pad: three saws a few cents apart, softened, with a slow swell and a long release.
     auto padTone = [](int k) { return 1.0 / std::pow(k, 1.35); };
-    set.push_back(Make("Pad", HarmonicLoop("pad", 65536, {255, 256, 257}, padTone, 700.0, 67),
+    set.push_back(Make("Pad", HarmonicLoop("pad", 65536, {255, 256, 257}, padTone, HighestPitchHz(kPad), 67),
                        Envelope({{0, 0}, {24, 52}, {48, 64}, {49, 64}}, 3), 600));
     // Lead: mostly odd harmonics (hollow, clarinet-like) with a touch of even ones, and vibrato
     // that comes in after the attack.
     auto leadTone = [](int k) { return (k % 2 ? 1.0 : 0.25) / k; };
-    XmInstrument lead = Make("Lead", HarmonicLoop("lead", 256, {1}, leadTone, 1200.0, 71),
+    XmInstrument lead = Make("Lead", HarmonicLoop("lead", 256, {1}, leadTone, HighestPitchHz(kLead), 71),
                              Envelope({{0, 0}, {2, 64}, {16, 50}, {17, 50}}, 3), 700);
     lead.vibratoType = 0, lead.vibratoSweep = 40, lead.vibratoDepth = 3, lead.vibratoRate = 10;
     set.push_back(std::move(lead));
     // Pluck: a bright saw whose volume falls away quickly, for arpeggios.
     auto pluckTone = [](int k) { return 1.0 / k; };
-    set.push_back(Make("Pluck", HarmonicLoop("pluck", 256, {1}, pluckTone, 1400.0, 79),
+    set.push_back(Make("Pluck", HarmonicLoop("pluck", 256, {1}, pluckTone, HighestPitchHz(kPluck), 79),
                        Envelope({{0, 64}, {4, 36}, {12, 16}, {30, 6}, {60, 0}}, -1), 1200));
-    // Bell: harmonic partials that ring, the upper ones shorter, for the opening and the close.
-    auto bellTone = [](int k) { return k == 1 ? 1.0 : k == 2 ? 0.5 : k == 3 ? 0.3 : k == 4 ? 0.18 : k == 6 ? 0.1 : 0.0; };
-    set.push_back(Make("Bell", HarmonicLoop("bell", 256, {1}, bellTone, 1400.0, 83),
+    // Bell: a few harmonic partials that ring and die away, for the opening, the breakdown and the close.
+    auto bellTone = [](int k) {
+        static const double kPartials[] = {0.0, 1.0, 0.5, 0.3, 0.18, 0.0, 0.1};
+        return k < 7 ? kPartials[k] : 0.0;
+    };
+    set.push_back(Make("Bell", HarmonicLoop("bell", 256, {1}, bellTone, HighestPitchHz(kBell), 83),
                        Envelope({{0, 64}, {6, 44}, {40, 22}, {120, 8}, {220, 0}}, -1), 300));
+    set.push_back(Make("Open hat", Cymbal("open hat", 0.6, 0.14, 43)));
     return set;
 }
 

@@ -10,8 +10,12 @@ namespace musicgen {
 
 // Instrument numbers as pattern cells use them (1-based, in the order of MakeInstruments).
 enum Instrument : std::uint8_t {
-    kKick = 1, kSnare, kHat, kCrash, kBass, kPad, kLead, kPluck, kBell,
+    kKick = 1, kSnare, kHat, kCrash, kBass, kPad, kLead, kPluck, kBell, kOpenHat,
 };
+
+// The highest pitch an instrument is made for: its harmonics stop below the player's Nyquist
+// frequency there, so a higher note would alias.
+double HighestPitchHz(Instrument instrument);
 
 std::vector<XmInstrument> MakeInstruments();
 

@@ -1,5 +1,7 @@
 // ostrel-musicstats MODULE [--wav OUT.wav]: renders a module as the show plays it (master volume
-// 250 of 256) and prints its length, peak and loudness per 10-second window.
+// 250 of 256) and prints its length, how fast it rendered, its peak and its loudness per
+// 10-second window.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -21,9 +23,12 @@ int main(int argc, char** argv) {
     // The show's master volume.
     renderer->SetMasterVolume(250);
     if (!renderer->LoadWarnings().empty()) std::printf("load warnings:\n%s\n", renderer->LoadWarnings().c_str());
+    auto started = std::chrono::steady_clock::now();
     musicgen::RenderedSong song = musicgen::RenderWhole(*renderer);
+    double renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     musicgen::SongFigures figures = musicgen::Measure(song);
-    std::printf("song length %.3f s, rendered %.3f s\n", renderer->DurationSeconds(), figures.seconds);
+    std::printf("song length %.3f s, rendered %.3f s in %.3f s (%.0fx real time)\n", renderer->DurationSeconds(),
+                figures.seconds, renderSeconds, figures.seconds / renderSeconds);
     std::printf("peak %.2f dBFS, clipped samples %zu\n", figures.peakDbfs, figures.clippedSamples);
     for (std::size_t w = 0; w < figures.windowRmsDbfs.size(); ++w)
         std::printf("%5.0f-%-5.0f s  RMS %6.2f dBFS\n", w * figures.windowSeconds,

@@ -47,22 +47,26 @@ public:
     }
     // A fixed-width text field, padded with zero bytes.
     void Text(std::string_view text, std::size_t width, char pad = '\0') {
-        for (std::size_t i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(i < text.size() ? text[i] : pad));
+        for (std::size_t i = 0; i < width; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i < text.size() ? text[i] : pad));
     }
     void Append(const std::vector<std::uint8_t>& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
     std::vector<std::uint8_t> bytes;
 };
 
 void CheckCell(const XmCell& cell, int instrumentCount, const std::string& where) {
-    Require(cell.note <= kKeyOff, XmLimit::Note, where + ": note " + std::to_string(cell.note) + " is beyond B-7 and key off");
+    Require(cell.note <= kKeyOff, XmLimit::Note,
+            where + ": note " + std::to_string(cell.note) + " is beyond B-7 and key off");
     Require(cell.instrument <= instrumentCount, XmLimit::Instrument,
             where + ": instrument " + std::to_string(cell.instrument) + " does not exist (the song has " +
                 std::to_string(instrumentCount) + ")");
     // 0x01-0x0F have no meaning in the volume column; 0x51-0x5F neither.
     bool volumeOk = cell.volume == 0 || (cell.volume >= 0x10 && cell.volume <= 0x50) ||
                     (cell.volume >= 0x60 && cell.volume <= kHighestVolumeColumn);
-    Require(volumeOk, XmLimit::VolumeColumn, where + ": volume column byte " + std::to_string(cell.volume) + " has no meaning");
-    Require(cell.effect <= kHighestEffect, XmLimit::Effect, where + ": effect " + std::to_string(cell.effect) + " is beyond Z");
+    Require(volumeOk, XmLimit::VolumeColumn,
+            where + ": volume column byte " + std::to_string(cell.volume) + " has no meaning");
+    Require(cell.effect <= kHighestEffect, XmLimit::Effect,
+            where + ": effect " + std::to_string(cell.effect) + " is beyond Z");
 }
 
 // Each cell is a flag byte (0x80 | which fields follow) and the fields present, except that a
@@ -242,7 +246,8 @@ std::vector<std::uint8_t> WriteXm(const XmSong& song) {
     out.U16(song.tempo);
     for (int i = 0; i < kMaxOrders; ++i) out.U8(i < static_cast<int>(song.orders.size()) ? song.orders[i] : 0);
 
-    for (std::size_t i = 0; i < song.patterns.size(); ++i) WritePattern(out, song.patterns[i], static_cast<int>(i), song);
+    for (std::size_t i = 0; i < song.patterns.size(); ++i)
+        WritePattern(out, song.patterns[i], static_cast<int>(i), song);
     for (const XmInstrument& instrument : song.instruments) WriteInstrument(out, instrument);
     return out.bytes;
 }

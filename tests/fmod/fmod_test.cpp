@@ -1,0 +1,124 @@
+// The FMOD calls as the program makes them: failure values instead of crashes when there is no
+// device, file or module, and on a device exactly the samples the offline renderer makes.
+#include "platform/fmod/fmod.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "filebytes.h"
+#include "platform/fmod/songrenderer.h"
+
+namespace {
+
+constexpr FMOD_BOOL kTrue = 1, kFalse = 0;
+
+std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(Fmod, FailureValuesForWhatCannotBePlayed) {
+    std::string corrupt = WriteTempFile("corrupt.xm", "Extended Module: nothing else here");
+    EXPECT_EQ(FMUSIC_LoadSong("no/such/module.xm"), nullptr);
+    EXPECT_EQ(FMUSIC_LoadSong(corrupt.c_str()), nullptr);
+    EXPECT_EQ(FMUSIC_LoadSong(nullptr), nullptr);
+    EXPECT_EQ(FMUSIC_PlaySong(nullptr), kFalse);
+    EXPECT_EQ(FMUSIC_SetMasterVolume(nullptr, 250), kFalse);
+    EXPECT_EQ(FMUSIC_FreeSong(nullptr), kFalse);
+    EXPECT_EQ(FSOUND_SetBufferSize(24), kFalse);
+    EXPECT_EQ(FSOUND_SetBufferSize(2001), kFalse);
+    EXPECT_EQ(FSOUND_SetOutput(-1), kFalse);
+    EXPECT_EQ(FSOUND_SetOutput(13), kFalse);
+    EXPECT_EQ(FSOUND_Init(1000, 32, 2), kFalse);
+
+    FMUSIC_MODULE* song = FMUSIC_LoadSong(OSTREL_MUSIC_FILE);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(FMUSIC_SetMasterVolume(song, 257), kFalse);
+    EXPECT_EQ(FMUSIC_SetMasterVolume(song, -1), kFalse);
+    EXPECT_EQ(FMUSIC_SetMasterVolume(song, 256), kTrue);
+    // Not initialised: nothing to play on.
+    EXPECT_EQ(FMUSIC_PlaySong(song), kFalse);
+    EXPECT_EQ(FMUSIC_FreeSong(song), kTrue);
+    FSOUND_Close();
+}
+
+// The program's sequence on a machine without a sound card: every call returns, the song is
+// not heard, shutdown is clean.
+TEST(Fmod, WithoutASoundDeviceTheShowRunsSilent) {
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(FSOUND_SetHWND(nullptr), kTrue);
+    EXPECT_EQ(FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND), kTrue);
+    EXPECT_EQ(FSOUND_SetBufferSize(200), kTrue);
+    if (FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS) == kTrue) {
+        FSOUND_Close();
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    FMUSIC_MODULE* song = FMUSIC_LoadSong(OSTREL_MUSIC_FILE);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(FMUSIC_SetMasterVolume(song, 250), kTrue);
+    EXPECT_EQ(FMUSIC_PlaySong(song), kFalse);
+    EXPECT_EQ(FMUSIC_FreeSong(song), kTrue);
+    FSOUND_Close();
+}
+
+TEST(Fmod, NoSoundOutputInitialisesWithoutADevice) {
+    EXPECT_EQ(FSOUND_SetOutput(FSOUND_OUTPUT_NOSOUND), kTrue);
+    ASSERT_EQ(FSOUND_Init(44100, 32, 0), kTrue);
+    EXPECT_EQ(FSOUND_Init(44100, 32, 0), kFalse);
+    EXPECT_EQ(FSOUND_SetBufferSize(100), kFalse);
+    FMUSIC_MODULE* song = FMUSIC_LoadSong(OSTREL_MUSIC_FILE);
+    EXPECT_EQ(FMUSIC_PlaySong(song), kTrue);
+    EXPECT_EQ(FMUSIC_FreeSong(song), kTrue);
+    FSOUND_Close();
+}
+
+std::size_t FirstSound(const std::vector<float>& samples) {
+    std::size_t i = 0;
+    while (i < samples.size() && samples[i] == 0.0f) ++i;
+    return i & ~std::size_t{1};
+}
+
+// SDL's disk driver writes what the mixing callback produced to a file, at the pace of a
+// device: the song played through the callback must be the offline render, sample for sample.
+TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
+    std::string capture = testing::TempDir() + "device-output.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);  // milliseconds between blocks: faster than real time
+    ASSERT_EQ(FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND), kTrue);
+    ASSERT_EQ(FSOUND_SetBufferSize(200), kTrue);
+    ASSERT_EQ(FSOUND_Init(44100, 32, 2), kTrue);
+    FMUSIC_MODULE* song = FMUSIC_LoadSong(OSTREL_MUSIC_FILE);
+    ASSERT_NE(song, nullptr);
+    ASSERT_EQ(FMUSIC_SetMasterVolume(song, 250), kTrue);
+    ASSERT_EQ(FMUSIC_PlaySong(song), kTrue);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(FMUSIC_FreeSong(song), kTrue);
+    FSOUND_Close();
+    unsetenv("SDL_AUDIODRIVER");
+
+    std::vector<std::uint8_t> raw = ReadFileBytes(capture);
+    std::vector<float> played(raw.size() / sizeof(float));
+    std::memcpy(played.data(), raw.data(), played.size() * sizeof(float));
+
+    auto renderer = music::SongRenderer::Open(OSTREL_MUSIC_FILE);
+    ASSERT_TRUE(renderer);
+    renderer->SetMasterVolume(250);
+    std::vector<float> offline(2 * 4 * 44100);
+    renderer->Render(offline.data(), offline.size() / 2);
+
+    std::size_t playedStart = FirstSound(played), offlineStart = FirstSound(offline);
+    std::size_t compared = std::min(played.size() - playedStart, offline.size() - offlineStart);
+    ASSERT_GT(compared, 2u * 44100) << "less than a second was played";
+    for (std::size_t i = 0; i < compared; ++i)
+        ASSERT_EQ(played[playedStart + i], offline[offlineStart + i]) << "sample " << i;
+}
+
+}  // namespace
