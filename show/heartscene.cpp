@@ -39,7 +39,12 @@ HeartSceneEffect::HeartSceneEffect(Engine* engine_) {
     }
 }
 
-HeartSceneEffect::~HeartSceneEffect() = default;
+HeartSceneEffect::~HeartSceneEffect() {
+    // The fireworks follow the scene's paths: they go first.
+    for (auto& firework : fireworks) firework.reset();
+    delete scene;
+    ReleaseShowNoiseTexture();
+}
 
 void HeartSceneEffect::Render() {
     const std::uint32_t ms = LocalMs();

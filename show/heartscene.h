@@ -23,6 +23,8 @@ public:
     static constexpr std::int32_t RocketFlightMs = 4000;
 
     explicit HeartSceneEffect(Engine* engine);
+    // Releases the scene and the animated noise texture it made. The show never destroys its
+    // effects: they live until the process ends.
     ~HeartSceneEffect() override;
 
     void Render() override;

@@ -62,6 +62,13 @@ StarfieldEffect::StarfieldEffect(Engine* engine_) {
     falloffTexture = engine->textureManager->GetTexture("data/scroller_falloff.png");
 }
 
+StarfieldEffect::~StarfieldEffect() {
+    for (FlyPlane& plane : flyPlanes) delete plane.mesh;
+    delete model;
+    delete starfield;
+    delete scroller;
+}
+
 void StarfieldEffect::Render() {
     const float seconds = static_cast<float>(LocalMs()) * 0.001f;
 

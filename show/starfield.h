@@ -23,6 +23,8 @@ public:
     };
 
     explicit StarfieldEffect(Engine* engine);
+    // Releases its meshes; the textures belong to the texture manager.
+    ~StarfieldEffect() override;
 
     void Render() override;
 

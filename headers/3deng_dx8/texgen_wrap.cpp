@@ -59,3 +59,10 @@ void MakeShowNoiseTexture(Engine& engine) {
     NoiseTexture.frameCount = UploadFrames(image, engine, NoiseTexture.frames);
     image.Release();
 }
+
+void ReleaseShowNoiseTexture() {
+    for (IDirect3DTexture8* frame : NoiseTexture.frames) {
+        if (frame != nullptr) frame->Release();
+    }
+    NoiseTexture = {};
+}

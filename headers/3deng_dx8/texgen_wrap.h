@@ -25,3 +25,6 @@ extern AnimatedTexture NoiseTexture;
 
 // Builds the 200-frame noise texture into NoiseTexture (the image of MakeShowNoiseImage, uploaded).
 void MakeShowNoiseTexture(Engine& engine);
+// Releases the frames and leaves NoiseTexture empty; for the owner of the texture when it goes
+// (the show keeps it until the process ends).
+void ReleaseShowNoiseTexture();

@@ -21,10 +21,7 @@ struct StarfieldTest : ::testing::Test {
             r.engine->device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame);
         NoiseTexture.frameCount = 10;
     }
-    ~StarfieldTest() override {
-        for (auto* frame : NoiseTexture.frames) frame->Release();
-        NoiseTexture = {};
-    }
+    ~StarfieldTest() override { ReleaseShowNoiseTexture(); }
     void FrameAt(StarfieldEffect& effect, LONGLONG ms) {
         clock.SetMs(ms);
         effect.Render();
