@@ -245,11 +245,14 @@ void EmitPosition(const ProgramKey& key, Source& src) {
     } else {
         src.Line("    gl_Position = uProjection * vec4(P, 1.0);");
     }
-    // Direct3D pixel centres sit on integer coordinates, GL's half a pixel further: move right
-    // and down (row 0 is the image's top, see glClipControl) by slightly less than half a pixel,
-    // so that an edge through pixel centres leaves them on the side Direct3D's top-left rule
-    // puts them, whatever tie rule the GL implementation has (63/128 pixel, as Wine does).
-    src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * (63.0 / 64.0) * gl_Position.w;");
+    // Direct3D samples a pixel at its integer coordinates, GL at the pixel's middle: move every
+    // position half a pixel right and down, so that both sample the same points and a quad
+    // mapped texel for pixel reads each texel with linear weights of exactly 0 and 1.
+    src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * gl_Position.w;");
+    // Direct3D's rows run down. The flip is made here rather than by an upper-left clip origin
+    // so that GL keeps its default origin, for which the rasteriser's rule for pixel centres on
+    // an edge is Direct3D's top-left rule once rows run down (see SetFixedState).
+    src.Line("    gl_Position.y = -gl_Position.y;");
 }
 
 // P and N: the camera-space position and normal, blended or through the world-view matrix.

@@ -47,13 +47,15 @@ Backend::~Backend() {
 }
 
 void Backend::SetFixedState() {
-    // Direct3D's clip space (z from 0 to w) and its window y pointing down: GL row 0 holds the
-    // top of the image, so framebuffer rows read back in Direct3D's order.
-    GL_CHECK(glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE));
-    // Direct3D's front faces are clockwise on screen. GL judges winding in window coordinates,
-    // whose y the upper-left origin turns downwards, and reverses the sense for that origin
-    // itself, so clockwise stays clockwise.
-    GL_CHECK(glFrontFace(GL_CW));
+    // Direct3D's clip space: z from 0 to w. The origin stays GL's default; the vertex shaders
+    // negate y, so that GL row 0 holds the top of the image and framebuffer rows read back in
+    // Direct3D's order. With the default origin the rasteriser gives a pixel whose centre lies
+    // on an edge to the triangle towards higher rows and columns, which on these downward rows
+    // is Direct3D's top-left rule; with an upper-left origin it would give it to the other one.
+    GL_CHECK(glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
+    // Direct3D's front faces are clockwise on screen, judged with y down; GL judges winding in
+    // its y-up window coordinates, where the shader's flip makes them counter-clockwise.
+    GL_CHECK(glFrontFace(GL_CCW));
     // Flat shading takes the first vertex's colours.
     GL_CHECK(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
     GL_CHECK(glEnable(GL_PROGRAM_POINT_SIZE));
