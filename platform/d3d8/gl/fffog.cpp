@@ -85,7 +85,9 @@ std::string FogDeclarations(const ProgramKey& key, bool vertexStage) {
 std::string FogVertexCode(const ProgramKey& key) {
     switch (static_cast<FogSource>(key.fogSource)) {
         // Each vertex's factor is clamped before it is interpolated, as a colour channel would be.
-        case FogSource::VertexDepth: return "    vFog = clamp(FogFactor(abs(P.z)), 0.0, 1.0);";
+        // The depth is the signed camera-space z: a vertex behind the camera, which only a
+        // triangle cut by the near plane shows, gets a factor of at least 1, i.e. no fog.
+        case FogSource::VertexDepth: return "    vFog = clamp(FogFactor(P.z), 0.0, 1.0);";
         case FogSource::VertexDistance: return "    vFog = clamp(FogFactor(length(P)), 0.0, 1.0);";
         case FogSource::Specular: return "    vFog = clamp(vSpecular.a, 0.0, 1.0);";
         default: return "";

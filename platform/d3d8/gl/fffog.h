@@ -16,7 +16,7 @@ namespace gl {
 
 enum class FogSource : std::uint8_t {
     None = 0,
-    VertexDepth,     // |camera-space z| through the formula, per vertex
+    VertexDepth,     // signed camera-space z through the formula, per vertex
     VertexDistance,  // camera-space distance (RANGEFOGENABLE), per vertex
     Specular,        // the specular colour's alpha, per vertex
     PixelDepth,      // window z through the formula, per pixel
