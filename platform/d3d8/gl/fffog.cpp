@@ -1,6 +1,8 @@
 // Fog: key, values and GLSL.
 #include "platform/d3d8/gl/fffog.h"
 
+#include "platform/d3d8/gl/ffuniforms.h"
+
 namespace gl {
 namespace {
 
@@ -72,7 +74,7 @@ void BuildFogValues(const d3d8::DeviceState& state, FogValues* values) {
 std::string FogDeclarations(const ProgramKey& key, bool vertexStage) {
     const auto source = static_cast<FogSource>(key.fogSource);
     if (source == FogSource::None) return "";
-    std::string text = "uniform vec4 uFog;\nuniform vec4 uFogColor;\n";
+    std::string text = UniformDeclaration(Uniform::Fog) + UniformDeclaration(Uniform::FogColor);
     if (PerVertex(source)) {
         text += vertexStage ? "out float vFog;\n" : "in float vFog;\n";
         if (vertexStage && source != FogSource::Specular) text += FactorFunction(key.fogFormula);

@@ -62,6 +62,8 @@ public:
         text_ += text;
         text_ += '\n';
     }
+    // Text that brings its own line ends.
+    void Text(const std::string& text) { text_ += text; }
     std::string Take() { return std::move(text_); }
 
 private:
@@ -88,16 +90,11 @@ void DeclareVertexInputs(const ProgramKey& key, Source& src) {
 }
 
 void DeclareVertexUniforms(Source& src) {
-    src.Line("uniform mat4 uWorldView;");
-    src.Line("uniform mat4 uProjection;");
-    src.Line("uniform mat3 uNormalMatrix;");
-    src.Line("uniform mat4 uTexMatrix[%d];", kMaxStages);
-    src.Line("uniform vec4 uLight[%d];", kMaxLights * kLightRows);
-    src.Line("uniform vec4 uMaterial[%d];", kMaterialRows);
-    src.Line("uniform vec4 uAmbient;");
-    src.Line("uniform vec4 uViewport;");
-    src.Line("uniform vec4 uPoint;");
-    src.Line("uniform vec4 uPointScale;");
+    for (Uniform u : {Uniform::WorldView, Uniform::Projection, Uniform::NormalMatrix, Uniform::TexMatrix,
+                      Uniform::Light, Uniform::Material, Uniform::Ambient, Uniform::Viewport, Uniform::Point,
+                      Uniform::PointScale}) {
+        src.Text(UniformDeclaration(u));
+    }
 }
 
 bool NeedsCameraSpace(const ProgramKey& key) {
@@ -431,8 +428,8 @@ std::string GenerateFragmentShader(const ProgramKey& key) {
         if (StageHasTexCoord(key, stage)) src.Line("in vec4 vTexCoord%d;", stage);
     }
     src.Line("layout(binding = 0) uniform sampler2D uTexture[%d];", kMaxStages);
-    src.Line("uniform vec4 uTextureFactor;");
-    src.Line("uniform float uAlphaRef;");
+    src.Text(UniformDeclaration(Uniform::TextureFactor));
+    src.Text(UniformDeclaration(Uniform::AlphaRef));
     if (key.fogSource != 0) src.Line(FogDeclarations(key, false).c_str());
     src.Line("layout(location = 0) out vec4 fragColor;");
     src.Line("void main() {");
