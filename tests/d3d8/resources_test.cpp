@@ -106,7 +106,7 @@ TEST_F(DeviceTest, UpdateTextureCopiesEveryLevel) {
         target->GetSurfaceLevel(level, &surface);
         ComPtr<IDirect3DSurface8> owned(surface);
         ArgbImage image;
-        ASSERT_EQ(device->ReadSurface(surface, &image), D3D_OK);
+        ASSERT_EQ(device->Model().ReadSurface(surface, &image), D3D_OK);
         const DWORD expected = 0x01010101u * (0x10 + level);
         EXPECT_EQ(image.pixels.front(), expected) << level;
         EXPECT_EQ(image.pixels.back(), expected) << level;

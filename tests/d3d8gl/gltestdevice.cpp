@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of GCC 12's AddressSanitizer records bogus dynamic-TLS ranges from the
@@ -91,7 +92,7 @@ d3d8::ArgbImage DeviceTest::ReadTarget() {
     d3d8::ArgbImage image;
     IDirect3DSurface8* target = nullptr;
     EXPECT_EQ(device->GetRenderTarget(&target), D3D_OK);
-    EXPECT_EQ(static_cast<d3d8::ModelDevice*>(device)->ReadSurface(target, &image), D3D_OK);
+    EXPECT_EQ(d3d8::ModelBehind(device)->ReadSurface(target, &image), D3D_OK);
     target->Release();
     return image;
 }

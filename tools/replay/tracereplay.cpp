@@ -5,11 +5,12 @@
 #include <fstream>
 
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracetext.h"
 #include "platform/d3d8/trace/tracevertex.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/d3dx/pngwrite.h"
 #include "tools/replay/texturefill.h"
 
@@ -84,7 +85,7 @@ int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::p
     }
     int count = 0;
     {
-        TraceReplayer replayer(*static_cast<d3d8::ModelDevice*>(device), trace.parent_path(), outDir,
+        TraceReplayer replayer(*d3d8::ModelBehind(device), trace.parent_path(), outDir,
                                trace.stem().string() + "-", label, errors);
         count = replayer.Run(in);
     }

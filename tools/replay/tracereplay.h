@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/d3d8/comptr.h"
-#include "platform/d3d8/fvf.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/fvf.h"
+#include "platform/d3d8/model/modeldevice.h"
 #include "tools/replay/traceparser.h"
 
 namespace replay {

@@ -7,7 +7,7 @@
 
 #include "platform/d3d8/gl/glbackend.h"
 #include "platform/d3d8/gl/glcontext.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 #include "platform/win32/windowsystem.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/record/calllog.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/drawrecord.h"
 
 namespace d3d8::trace {
 

@@ -2,8 +2,8 @@
 // targets, and read-back of surfaces.
 #include <cstring>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace d3d8 {
 namespace {

@@ -1,8 +1,8 @@
 // The device model: creation, lifetime, and the state calls (transforms, lights, material,
 // viewport, render and texture-stage states, shaders, streams).
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace d3d8 {
 namespace {
@@ -95,6 +95,12 @@ ModelDevice::~ModelDevice() {
     if (autoDepthStencil_) autoDepthStencil_->UnpinSurface();
     backend_.reset();
     if (creation_.owner) creation_.owner->Release();
+    if (face_ != nullptr) destroyFace_(face_);
+}
+
+void ModelDevice::SetFace(IDirect3DDevice8* face, void (*destroy)(IDirect3DDevice8* face)) {
+    face_ = face;
+    destroyFace_ = destroy;
 }
 
 void ModelDevice::ReleaseBindings() {

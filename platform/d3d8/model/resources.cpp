@@ -1,11 +1,11 @@
 // Resource objects of the device model: reference counting, locks, descriptions.
-#include "platform/d3d8/resources.h"
+#include "platform/d3d8/model/resources.h"
 
 #include <atomic>
 #include <initializer_list>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace d3d8 {
 namespace {
@@ -17,6 +17,7 @@ std::uint64_t NextResourceId() {
 
 HRESULT Note(ModelDevice* device, const char* name, const void* object, std::initializer_list<DWORD> args,
              const RECT* rect, HRESULT result) {
+    if (!device->Tapped()) return result;
     ResourceCall call;
     call.name = name;
     call.object = object;
@@ -30,7 +31,7 @@ HRESULT Note(ModelDevice* device, const char* name, const void* object, std::ini
 HRESULT ReturnDevice(ModelDevice* device, IDirect3DDevice8** out) {
     if (out == nullptr) return D3DERR_INVALIDCALL;
     device->AddRef();
-    *out = device;
+    *out = device->Face();
     return D3D_OK;
 }
 

@@ -28,9 +28,9 @@
 
 #include <vector>
 
-#include "platform/d3d8/devicestate.h"
-#include "platform/d3d8/fvf.h"
-#include "platform/d3d8/resources.h"
+#include "platform/d3d8/model/devicestate.h"
+#include "platform/d3d8/model/fvf.h"
+#include "platform/d3d8/model/resources.h"
 
 namespace d3d8 {
 

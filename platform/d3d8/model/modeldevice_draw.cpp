@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace d3d8 {
 namespace {
@@ -57,7 +57,7 @@ HRESULT ModelDevice::CheckIndexRange(const DrawDescription& draw) const {
 }
 
 HRESULT ModelDevice::SubmitDraw(const DrawDescription& draw) {
-    if (drawObserver_ != nullptr) drawObserver_->OnDraw(state_, draw);
+    if (tap_ != nullptr) tap_->Drawing(state_, draw);
     return backend_->Draw(state_, draw);
 }
 

@@ -1,9 +1,9 @@
 // The Direct3D 8 object: adapter identifiers and modes, Check* answers, caps, CreateDevice.
-#include "platform/d3d8/direct3d.h"
+#include "platform/d3d8/direct3d/direct3d.h"
 
 #include <cstring>
 
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace d3d8 {
 namespace {
