@@ -114,6 +114,17 @@ public:
         }
     }
 
+    // kStateCalls render-state, texture and material calls.
+    static constexpr int kStateCalls = 64;
+    void SetSomeStates() {
+        for (int i = 0; i < kStateCalls / 4; ++i) {
+            device->SetRenderState(D3DRS_AMBIENT, 0xFF202020u + static_cast<DWORD>(i));
+            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            device->SetMaterial(&materials[i & 1]);
+            device->SetTexture(0, textures[i & 1]);
+        }
+    }
+
     // Presents and reads the picture back, which waits until every draw has been rasterised.
     void Finish() {
         device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -199,6 +210,18 @@ void RunDraws(benchmark::State& state, bool fromBuffers) {
 
 void BM_DrawIndexedBuffersWithMaterialAndTextureChange(benchmark::State& state) { RunDraws(state, true); }
 void BM_DrawIndexedUserPointerWithMaterialAndTextureChange(benchmark::State& state) { RunDraws(state, false); }
+
+// The per-call cost of the decorator itself: state calls, which reach no GL until a draw.
+void BM_StateCalls(benchmark::State& state) {
+    Scene scene(40.0f, state.range(0) != 0);
+    if (!scene.Ready()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    for (auto _ : state) scene.SetSomeStates();
+    state.SetItemsProcessed(state.iterations() * Scene::kStateCalls);
+}
+BENCHMARK(BM_StateCalls)->ArgName("watched")->Arg(0)->Arg(1)->Repetitions(5);
 
 // Bare and watched devices alternate, so that both see the same load of the machine.
 BENCHMARK(BM_DrawIndexedBuffersWithMaterialAndTextureChange)
