@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/d3d8/gl/gldevice.h"
+#include "platform/d3d8/model/failure.h"
 #include "platform/d3d8/model/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/pam.h"
@@ -31,7 +32,10 @@ std::string ResultText(HRESULT result) {
     char hex[16];
     std::snprintf(hex, sizeof(hex), "0x%08X", static_cast<unsigned>(result));
     const char* name = d3d8::trace::ResultName(result);
-    return name != nullptr ? std::string(name) + " (" + hex + ")" : std::string(hex);
+    std::string text = name != nullptr ? std::string(name) + " (" + hex + ")" : std::string(hex);
+    // The device notes why it refused the call it just made on this thread.
+    if (result == D3DERR_INVALIDCALL) text += ": " + std::string(d3d8::FailureText(d3d8::LastFailure()));
+    return text;
 }
 
 bool IsDataLine(const TraceLine& line) {

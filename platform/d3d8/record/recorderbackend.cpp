@@ -3,6 +3,7 @@
 
 #include "platform/d3d8/model/modeldevice.h"
 #include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 std::vector<BYTE>& RecorderBackend::Pixels(const ModelSurface& surface) {
@@ -55,7 +56,7 @@ HRESULT RecorderBackend::LockSurface(ModelSurface& surface, D3DLOCKED_RECT* lock
 }
 
 HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, ArgbImage* image) {
-    if (IsDepthFormat(surface.Format())) return D3DERR_INVALIDCALL;
+    if (IsDepthFormat(surface.Format())) return Refuse(Failure::DepthSurfaceRead);
     const std::vector<BYTE>& bytes = Pixels(surface);
     image->width = surface.Width();
     image->height = surface.Height();
@@ -67,7 +68,7 @@ HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, ArgbImage* image) {
 }
 
 HRESULT RecorderBackend::ReadPresented(ArgbImage* image) {
-    if (!presented_) return D3DERR_INVALIDCALL;
+    if (!presented_) return Refuse(Failure::NothingPresented);
     *image = *presented_;
     return D3D_OK;
 }

@@ -1,11 +1,12 @@
 // The recorder device: a device model on the recorder backend behind a watcher with a call log.
 #include "platform/d3d8/record/recordingdevice.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 
 HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* parameters, RecordingDevice** device,
                               const DeviceCreation& creation) {
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    if (device == nullptr) return Refuse(Failure::NullPointer);
     *device = nullptr;
     auto backend = std::make_unique<RecorderBackend>();
     RecorderBackend* recorder = backend.get();

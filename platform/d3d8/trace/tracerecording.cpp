@@ -1,5 +1,6 @@
 // The trace recording: frame counting and the calls a trace carries.
 #include "platform/d3d8/trace/tracerecording.h"
+#include "platform/d3d8/model/failure.h"
 
 #include <cstdio>
 #include <system_error>
@@ -90,9 +91,10 @@ void TraceRecording::Called(const RecordedCall& call) {
 HRESULT StartTraceRecording(IDirect3DDevice8* device, const std::filesystem::path& folder, UINT firstFrame,
                             UINT frameCount, std::shared_ptr<const TraceRecording>* recording) {
     WatchedDevice* watched = WatcherOf(device);
-    if (watched == nullptr || frameCount == 0 || firstFrame < watched->Presents()) return D3DERR_INVALIDCALL;
+    if (watched == nullptr) return Refuse(Failure::NotWatched);
+    if (frameCount == 0 || firstFrame < watched->Presents()) return Refuse(Failure::FrameRange);
     for (const std::shared_ptr<CallSink>& sink : watched->Sinks())
-        if (dynamic_cast<const TraceRecording*>(sink.get()) != nullptr) return D3DERR_INVALIDCALL;
+        if (dynamic_cast<const TraceRecording*>(sink.get()) != nullptr) return Refuse(Failure::RecordingInProgress);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder)) return E_FAIL;
