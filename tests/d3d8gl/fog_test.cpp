@@ -88,13 +88,7 @@ TEST_P(FogFloorTest, EachPixelHasTheInterpolatedVertexFactors) {
     device->SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(c.start));
     device->SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(c.end));
     device->SetRenderState(D3DRS_FOGDENSITY, std::bit_cast<DWORD>(c.density));
-    // A 90-degree perspective: x and y scale exactly 1.
-    D3DMATRIX projection{};
-    projection.m[0][0] = 1.0f;
-    projection.m[1][1] = 1.0f;
-    projection.m[2][2] = kFar / (kFar - kNear);
-    projection.m[2][3] = 1.0f;
-    projection.m[3][2] = -kNear * kFar / (kFar - kNear);
+    const D3DMATRIX projection = Perspective90(kNear, kFar);
     device->SetTransform(D3DTS_PROJECTION, &projection);
     for (const float height : kHeights) {
         SCOPED_TRACE(height);

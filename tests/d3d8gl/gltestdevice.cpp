@@ -56,6 +56,16 @@ D3DMATRIX PerspectiveFov(float fovY, float aspect, float zNear, float zFar) {
     return m;
 }
 
+D3DMATRIX Perspective90(float zNear, float zFar) {
+    D3DMATRIX m{};
+    m.m[0][0] = 1.0f;
+    m.m[1][1] = 1.0f;
+    m.m[2][2] = zFar / (zFar - zNear);
+    m.m[2][3] = 1.0f;
+    m.m[3][2] = -zNear * zFar / (zFar - zNear);
+    return m;
+}
+
 void DeviceTest::SetUp() {
     MakeDevice(D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE);
 }

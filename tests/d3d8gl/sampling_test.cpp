@@ -91,13 +91,7 @@ TEST_F(SamplingTest, PointSampledFloorInPerspectiveTakesTheTexelOfEachSamplePoin
     // The left half of the floor has its texture moved 1/256 texel forward, the right half
     // 1/256 texel back, so those rows sample just past an edge on the left and just before it
     // on the right: a sample point off by a fraction of a pixel takes the neighbouring texel.
-    constexpr float zNear = 0.5f, zFar = 100.0f;
-    D3DMATRIX projection{};
-    projection.m[0][0] = 1.0f;
-    projection.m[1][1] = 1.0f;
-    projection.m[2][2] = zFar / (zFar - zNear);
-    projection.m[2][3] = 1.0f;
-    projection.m[3][2] = -zNear * zFar / (zFar - zNear);
+    const D3DMATRIX projection = Perspective90(0.5f, 100.0f);
     device->SetTransform(D3DTS_PROJECTION, &projection);
     constexpr float kNudge = 1.0f / 256.0f / kFloorTexels;
     constexpr float z0 = 0.25f, z1 = 64.0f, halfWidth = 64.0f;
