@@ -116,21 +116,24 @@ HRESULT WatchedDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirec
 }
 
 HRESULT WatchedDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                       D3DPOOL pool, IDirect3DTexture8** texture) {
+                                     D3DPOOL pool, IDirect3DTexture8** texture) {
     const HRESULT hr = model_->CreateTexture(width, height, levels, usage, format, pool, texture);
-    if (Watched()) Emit(Call("CreateTexture", hr, {I(width), I(height), I(levels), I(usage), I(format), I(pool), P(Out(texture))}));
+    if (Watched()) {
+        Emit(Call("CreateTexture", hr,
+                  {I(width), I(height), I(levels), I(usage), I(format), I(pool), P(Out(texture))}));
+    }
     return hr;
 }
 
 HRESULT WatchedDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                            IDirect3DVertexBuffer8** buffer) {
+                                          IDirect3DVertexBuffer8** buffer) {
     const HRESULT hr = model_->CreateVertexBuffer(length, usage, fvf, pool, buffer);
     if (Watched()) Emit(Call("CreateVertexBuffer", hr, {I(length), I(usage), I(fvf), I(pool), P(Out(buffer))}));
     return hr;
 }
 
 HRESULT WatchedDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                           IDirect3DIndexBuffer8** buffer) {
+                                         IDirect3DIndexBuffer8** buffer) {
     const HRESULT hr = model_->CreateIndexBuffer(length, usage, format, pool, buffer);
     if (Watched()) Emit(Call("CreateIndexBuffer", hr, {I(length), I(usage), I(format), I(pool), P(Out(buffer))}));
     return hr;
@@ -173,7 +176,7 @@ HRESULT WatchedDevice::EndScene() {
 }
 
 HRESULT WatchedDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                               DWORD stencil) {
+                             DWORD stencil) {
     const HRESULT hr = model_->Clear(count, rects, flags, color, z, stencil);
     if (Watched()) {
         RecordedCall call = Call("Clear", hr, {I(count), P(rects), I(flags), I(color), F(z), I(stencil)});
@@ -302,24 +305,32 @@ HRESULT WatchedDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
 }
 
 HRESULT WatchedDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
-                                              UINT startIndex, UINT primitiveCount) {
+                                            UINT startIndex, UINT primitiveCount) {
     const HRESULT hr = model_->DrawIndexedPrimitive(type, minIndex, numVertices, startIndex, primitiveCount);
-    if (Watched()) EmitDraw(Call("DrawIndexedPrimitive", hr, {I(type), I(minIndex), I(numVertices), I(startIndex), I(primitiveCount)}));
+    if (Watched()) {
+        EmitDraw(Call("DrawIndexedPrimitive", hr,
+                      {I(type), I(minIndex), I(numVertices), I(startIndex), I(primitiveCount)}));
+    }
     return hr;
 }
 
 HRESULT WatchedDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
-                                         UINT vertexStride) {
+                                       UINT vertexStride) {
     const HRESULT hr = model_->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride);
     if (Watched()) EmitDraw(Call("DrawPrimitiveUP", hr, {I(type), I(primitiveCount), P(vertexData), I(vertexStride)}));
     return hr;
 }
 
 HRESULT WatchedDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,
-                                                UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
-                                                const void* vertexData, UINT vertexStride) {
-    const HRESULT hr = model_->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertexIndices, primitiveCount, indexData, indexFormat, vertexData, vertexStride);
-    if (Watched()) EmitDraw(Call("DrawIndexedPrimitiveUP", hr, {I(type), I(minVertexIndex), I(numVertexIndices), I(primitiveCount), P(indexData), I(indexFormat), P(vertexData), I(vertexStride)}));
+                                              UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                              const void* vertexData, UINT vertexStride) {
+    const HRESULT hr = model_->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertexIndices, primitiveCount,
+                                                      indexData, indexFormat, vertexData, vertexStride);
+    if (Watched()) {
+        EmitDraw(Call("DrawIndexedPrimitiveUP", hr,
+                      {I(type), I(minVertexIndex), I(numVertexIndices), I(primitiveCount), P(indexData),
+                       I(indexFormat), P(vertexData), I(vertexStride)}));
+    }
     return hr;
 }
 
