@@ -1,16 +1,19 @@
 // Draw calls per second of the GL device: a lit, textured 500-triangle mesh in the program's
 // 68-byte vertex layout, with a material and a texture change before every draw, headless.
 // Each iteration draws a batch and waits for the picture, so the figure includes rasterising;
-// the argument is the camera distance (near: large on screen, far: small).
+// the first argument is the camera distance (near: large on screen, far: small), the second
+// whether the device sits behind the watching decorator with nothing watching, as the program's
+// device does (1), or is the bare GL device (0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 
 namespace {
 
@@ -61,12 +64,13 @@ class Scene {
 public:
     // distance: how far the camera stands from the mesh (4: about 160 x 110 pixels on screen,
     // 40: a tenth of that across, so that the draw calls rather than the pixels are measured).
-    explicit Scene(float distance) {
+    Scene(float distance, bool watched) {
         D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(640, 480);
         if (CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device) !=
             D3D_OK) {
             return;
         }
+        if (watched) device = d3d8::WatchDevice(device);
         BuildMesh(&vertices, &indices);
         device->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, kFvf,
                                    D3DPOOL_DEFAULT, &vertexBuffer);
@@ -110,10 +114,21 @@ public:
         }
     }
 
+    // kStateCalls render-state, texture and material calls.
+    static constexpr int kStateCalls = 64;
+    void SetSomeStates() {
+        for (int i = 0; i < kStateCalls / 4; ++i) {
+            device->SetRenderState(D3DRS_AMBIENT, 0xFF202020u + static_cast<DWORD>(i));
+            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            device->SetMaterial(&materials[i & 1]);
+            device->SetTexture(0, textures[i & 1]);
+        }
+    }
+
     // Presents and reads the picture back, which waits until every draw has been rasterised.
     void Finish() {
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        static_cast<d3d8::ModelDevice*>(device)->ReadPresented(&image);
+        d3d8::ModelBehind(device)->ReadPresented(&image);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     }
 
@@ -175,7 +190,7 @@ private:
 };
 
 void RunDraws(benchmark::State& state, bool fromBuffers) {
-    Scene scene(static_cast<float>(state.range(0)));
+    Scene scene(static_cast<float>(state.range(0)), state.range(1) != 0);
     if (!scene.Ready()) {
         state.SkipWithError("no GL device");
         return;
@@ -196,7 +211,32 @@ void RunDraws(benchmark::State& state, bool fromBuffers) {
 void BM_DrawIndexedBuffersWithMaterialAndTextureChange(benchmark::State& state) { RunDraws(state, true); }
 void BM_DrawIndexedUserPointerWithMaterialAndTextureChange(benchmark::State& state) { RunDraws(state, false); }
 
-BENCHMARK(BM_DrawIndexedBuffersWithMaterialAndTextureChange)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DrawIndexedUserPointerWithMaterialAndTextureChange)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// The per-call cost of the decorator itself: state calls, which reach no GL until a draw.
+void BM_StateCalls(benchmark::State& state) {
+    Scene scene(40.0f, state.range(0) != 0);
+    if (!scene.Ready()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    for (auto _ : state) scene.SetSomeStates();
+    state.SetItemsProcessed(state.iterations() * Scene::kStateCalls);
+}
+BENCHMARK(BM_StateCalls)->ArgName("watched")->Arg(0)->Arg(1)->Repetitions(5);
+
+// Bare and watched devices alternate, so that both see the same load of the machine.
+BENCHMARK(BM_DrawIndexedBuffersWithMaterialAndTextureChange)
+    ->ArgsProduct({{40, 4}, {0, 1}})
+    ->ArgNames({"distance", "watched"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
+BENCHMARK(BM_DrawIndexedUserPointerWithMaterialAndTextureChange)
+    ->ArgsProduct({{40}, {0, 1}})
+    ->ArgNames({"distance", "watched"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5);
 
 }  // namespace

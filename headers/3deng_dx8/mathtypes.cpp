@@ -254,7 +254,15 @@ ColorF ColorF::FromPacked(PackedColor p) {
 
 PackedColor ColorF::ToPacked() const {
     // Truncation towards zero, as a float-to-int conversion does; channels are masked, not clamped.
-    auto channel = [](float c) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(c * 255.0f)) & 0xFF; };
+    // The low eight bits of the truncated value are taken as its remainder modulo 256, which
+    // needs no integer conversion of values beyond the integer range; a channel that is not a
+    // number (or infinite) packs as 0.
+    auto channel = [](float c) -> std::uint32_t {
+        const float whole = std::trunc(c * 255.0f);
+        if (!std::isfinite(whole)) return 0;
+        const float low = std::fmod(whole, 256.0f);
+        return static_cast<std::uint32_t>(low < 0.0f ? low + 256.0f : low);
+    };
     return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 

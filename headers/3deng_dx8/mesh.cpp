@@ -2,6 +2,7 @@
 #include "headers/3deng_dx8/mesh.h"
 
 #include "headers/3deng_dx8/3dengine.h"
+#include "headers/3deng_dx8/engineassert.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void Mesh::Translate(float x, float y, float z) {
 Matrix4 Mesh::GetWorldMatrix() const { return scale.Multiply(rotation).Multiply(translation); }
 
 void Mesh::BuildPlane(float size, int segments) {
+    if (!ENGINE_ASSERT(segments >= 0 && segments <= MaxPlaneSegments)) return;
     const int n = segments + 1;
     const int d = n + 1;
     std::vector<Vertex> vertices;

@@ -69,7 +69,11 @@ public:
     void SetPixelShader(DWORD handle) { pixelShader = handle; }
 
     MeshGeometry* GetGeometry() { return geometry; }
+    // The most segments a plane can have: its (segments + 2)^2 vertices must all be reachable
+    // through 16-bit indices.
+    static constexpr int MaxPlaneSegments = 254;
     // Replaces the geometry (released) by a flat square facing -z, with (segments + 1)^2 cells.
+    // Segments outside 0..MaxPlaneSegments are a contract failure; the geometry stays as it was.
     void BuildPlane(float size, int segments);
 
     void ApplyState();

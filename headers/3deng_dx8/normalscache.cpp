@@ -46,13 +46,14 @@ bool ReadNormalsCache(const std::string& fileName, Scene& scene) {
     const std::size_t size = file.Size();
     const std::uint32_t count = ReadDword(file);
     if (state.endOfFile || count != scene.GetMeshes().size()) return false;
-    // Meshes without a record would keep no normals at all: a cache that ends here is only
-    // complete for a scene without meshes.
-    if (state.positionCounter >= size) return count == 0;
-    for (;;) {
+    // Meshes without a record would keep no normals at all: a cache that ends is only complete
+    // once it has held a record for every mesh.
+    std::uint32_t records = 0;
+    while (state.positionCounter < size) {
         if (!ReadMeshNormals(file, scene)) return false;
-        if (state.positionCounter >= size) return true;
+        ++records;
     }
+    return records >= count;
 }
 
 void WriteNormalsCache(const std::string& fileName, Scene& scene) {

@@ -84,16 +84,16 @@ Vector3 SplinePath::Evaluate(float t) {
     if (constantSpeed) t = ArcToParameter(t);
 
     const float v = static_cast<float>(count - 1) * t;
-    int i = static_cast<int>(v);
-    float f = v - std::floor(v);
-    if (i >= SegmentCount()) {
+    // The range is checked on the float, before any conversion to an integer: before the start
+    // (t < 0, or not a number) the path stays at its first point, from the end on at its last.
+    int i = 0;
+    float f = 0.0f;
+    if (v >= static_cast<float>(SegmentCount())) {
         i = SegmentCount() - 1;
         f = 1.0f;
-    }
-    // Before the start (t < 0, or not a number) the path stays at its first point.
-    if (i < 0 || !(v >= 0.0f)) {
-        i = 0;
-        f = 0.0f;
+    } else if (v >= 0.0f) {
+        i = static_cast<int>(v);
+        f = v - std::floor(v);
     }
 
     auto p1 = std::next(points.begin(), i);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace d3dx {
 

@@ -5,7 +5,23 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3d8/comptr.h"
+#include "platform/d3d8/model/failure.h"
 #include "platform/d3d8/record/recordingdevice.h"
+
+// A call's result and the reason the device noted when it refused the call.
+struct Outcome {
+    HRESULT result;
+    d3d8::Failure reason;
+};
+inline Outcome Of(HRESULT result) { return {result, FAILED(result) ? d3d8::LastFailure() : d3d8::Failure::None}; }
+
+// Expects the call to have been refused for `reason`.
+inline ::testing::AssertionResult RefusedFor(const Outcome& outcome, d3d8::Failure reason) {
+    if (outcome.result == D3DERR_INVALIDCALL && outcome.reason == reason) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "result 0x" << std::hex << outcome.result << ", reason \""
+                                         << d3d8::FailureText(outcome.reason) << "\", expected \""
+                                         << d3d8::FailureText(reason) << "\"";
+}
 
 class DeviceTest : public testing::Test {
 protected:

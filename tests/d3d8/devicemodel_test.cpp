@@ -223,10 +223,10 @@ TEST_F(DeviceTest, EnablingAnUnsetLightGivesTheDefaultLight) {
     EXPECT_EQ(light.Direction.z, 1.0f);
     EXPECT_EQ(light.Range, 0.0f);
     // Lights in between stay unknown; the enabled ones are listed for the pipeline in index order.
-    EXPECT_EQ(device->GetLight(1, &light), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->GetLight(1, &light)), Failure::LightNeverSet));
     device->LightEnable(0, TRUE);
     std::array<const D3DLIGHT8*, D3D8_MAX_LIGHTS> active{};
-    EXPECT_EQ(device->State().ActiveLights(&active), 2u);
+    EXPECT_EQ(device->Model().State().ActiveLights(&active), 2u);
 }
 
 TEST_F(DeviceTest, InvalidCallsFailAndChangeNothing) {
@@ -235,32 +235,33 @@ TEST_F(DeviceTest, InvalidCallsFailAndChangeNothing) {
     DWORD value = 0;
     struct Case {
         const char* what;
-        HRESULT result;
+        Outcome outcome;
+        Failure reason;
     } cases[] = {
-        {"stage state on stage 8", device->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_ADD)},
-        {"stage state type 0", device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(0), 1)},
-        {"stage state type 29", device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(29), 1)},
-        {"texture on stage 8", device->SetTexture(8, nullptr)},
-        {"render state 174", device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(174), 1)},
-        {"shader handle", device->SetVertexShader(0x43)},
-        {"pixel shader", device->SetPixelShader(5)},
-        {"delete shader", device->DeleteVertexShader(0x1458)},
-        {"transform 1", device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(1), &m)},
-        {"world 256", device->SetTransform(D3DTS_WORLDMATRIX(256), &m)},
-        {"null matrix", device->SetTransform(D3DTS_VIEW, nullptr)},
-        {"null material", device->SetMaterial(nullptr)},
-        {"null light", device->SetLight(0, nullptr)},
-        {"bad light type", device->SetLight(0, &badLight)},
-        {"light index too large", device->LightEnable(kMaxLightIndex + 1, TRUE)},
-        {"unset light", device->GetLight(0, &badLight)},
-        {"null out value", device->GetRenderState(D3DRS_LIGHTING, nullptr)},
-        {"stream 1", device->SetStreamSource(1, nullptr, 0)},
-        {"null viewport", device->SetViewport(nullptr)},
-        {"stage state on stage 8 (get)", device->GetTextureStageState(8, D3DTSS_COLOROP, &value)},
+        {"stage state on stage 8", Of(device->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_ADD)), Failure::IndexOutOfRange},
+        {"stage state type 0", Of(device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(0), 1)), Failure::UnknownStateType},
+        {"stage state type 29", Of(device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(29), 1)), Failure::UnknownStateType},
+        {"texture on stage 8", Of(device->SetTexture(8, nullptr)), Failure::IndexOutOfRange},
+        {"render state 174", Of(device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(174), 1)), Failure::UnknownStateType},
+        {"shader handle", Of(device->SetVertexShader(0x43)), Failure::ShaderHandle},
+        {"pixel shader", Of(device->SetPixelShader(5)), Failure::PixelShader},
+        {"delete shader", Of(device->DeleteVertexShader(0x1458)), Failure::ShaderHandle},
+        {"transform 1", Of(device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(1), &m)), Failure::UnknownStateType},
+        {"world 256", Of(device->SetTransform(D3DTS_WORLDMATRIX(256), &m)), Failure::UnknownStateType},
+        {"null matrix", Of(device->SetTransform(D3DTS_VIEW, nullptr)), Failure::NullPointer},
+        {"null material", Of(device->SetMaterial(nullptr)), Failure::NullPointer},
+        {"null light", Of(device->SetLight(0, nullptr)), Failure::NullPointer},
+        {"bad light type", Of(device->SetLight(0, &badLight)), Failure::UnknownLightType},
+        {"light index too large", Of(device->LightEnable(kMaxLightIndex + 1, TRUE)), Failure::IndexOutOfRange},
+        {"unset light", Of(device->GetLight(0, &badLight)), Failure::LightNeverSet},
+        {"null out value", Of(device->GetRenderState(D3DRS_LIGHTING, nullptr)), Failure::NullPointer},
+        {"stream 1", Of(device->SetStreamSource(1, nullptr, 0)), Failure::IndexOutOfRange},
+        {"null viewport", Of(device->SetViewport(nullptr)), Failure::NullPointer},
+        {"stage state on stage 8 (get)", Of(device->GetTextureStageState(8, D3DTSS_COLOROP, &value)), Failure::IndexOutOfRange},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.result, D3DERR_INVALIDCALL) << c.what;
+    for (const Case& c : cases) EXPECT_TRUE(RefusedFor(c.outcome, c.reason)) << c.what;
     const D3DVIEWPORT8 outside{300, 0, 100, 100, 0, 1};
-    EXPECT_EQ(device->SetViewport(&outside), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->SetViewport(&outside)), Failure::ViewportOutsideTarget));
     device->GetTextureStageState(0, D3DTSS_COLOROP, &value);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_MODULATE));
     device->GetVertexShader(&value);
@@ -279,25 +280,25 @@ TEST_F(DeviceTest, DrawsAreCheckedBeforeAnythingIsRead) {
     const WORD indices[6] = {0, 1, 2, 0, 2, 3};
     const WORD wild[3] = {0, 1, 9};
     // No FVF set yet.
-    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kQuad, sizeof(ColourVertex)), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kQuad, sizeof(ColourVertex))),
+                           Failure::NoVertexFormat));
     ASSERT_EQ(device->SetVertexShader(kColourFvf), D3D_OK);
     struct Case {
         const char* what;
-        HRESULT result;
+        Outcome outcome;
+        Failure reason;
     } cases[] = {
-        {"primitive count 0", device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0, kQuad, sizeof(ColourVertex))},
-        {"stride below the FVF's", device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kQuad, 12)},
-        {"null vertices", device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof(ColourVertex))},
-        {"primitive type 0", device->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(0), 1, kQuad, 16)},
-        {"index beyond numVertices",
-         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, wild, D3DFMT_INDEX16, kQuad, 16)},
-        {"index below minIndex",
-         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 3, 1, indices, D3DFMT_INDEX16, kQuad, 16)},
-        {"index format", device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_D16, kQuad, 16)},
-        {"no stream source", device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1)},
-        {"no indices", device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)},
+        {"primitive count 0", Of(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0, kQuad, sizeof(ColourVertex))), Failure::PrimitiveCount},
+        {"stride below the FVF's", Of(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kQuad, 12)), Failure::StrideTooSmall},
+        {"null vertices", Of(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof(ColourVertex))), Failure::NullPointer},
+        {"primitive type 0", Of(device->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(0), 1, kQuad, 16)), Failure::PrimitiveCount},
+        {"index beyond numVertices", Of(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, wild, D3DFMT_INDEX16, kQuad, 16)), Failure::IndexOutsideRange},
+        {"index below minIndex", Of(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 3, 1, indices, D3DFMT_INDEX16, kQuad, 16)), Failure::IndexOutsideRange},
+        {"index format", Of(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_D16, kQuad, 16)), Failure::IndexFormat},
+        {"no stream source", Of(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1)), Failure::NoStreamSource},
+        {"no indices", Of(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)), Failure::NoStreamSource},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.result, D3DERR_INVALIDCALL) << c.what;
+    for (const Case& c : cases) EXPECT_TRUE(RefusedFor(c.outcome, c.reason)) << c.what;
     EXPECT_EQ(device->Log().Count("DrawIndexedPrimitiveUP"), 3u);
     for (const RecordedCall& call : device->Log().Calls()) {
         if (call.name.rfind("Draw", 0) == 0) {
@@ -327,13 +328,14 @@ TEST_F(DeviceTest, BufferDrawRangesStayInsideTheBuffers) {
     device->SetStreamSource(0, vb.get(), sizeof(ColourVertex));
     device->SetIndices(ib.get(), 0);
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3DERR_INVALIDCALL);  // vertices 2..4 of 4
+    EXPECT_TRUE(RefusedFor(Of(device->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1)), Failure::OutsideBuffer));  // vertices 2..4 of 4
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
-    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2), D3DERR_INVALIDCALL);  // 9 indices of 6
-    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 5, 0, 2), D3DERR_INVALIDCALL);  // 5 vertices of 4
+    // 9 indices of 6; 5 vertices of 4.
+    EXPECT_TRUE(RefusedFor(Of(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2)), Failure::OutsideBuffer));
+    EXPECT_TRUE(RefusedFor(Of(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 5, 0, 2)), Failure::OutsideBuffer));
     device->SetIndices(ib.get(), 1);  // base vertex 1: index 3 would read vertex 4
-    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)), Failure::OutsideBuffer));
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3D_OK);
 
     // A user-pointer draw leaves stream 0 and the indices unset.
@@ -356,16 +358,17 @@ TEST_F(DeviceTest, ClearNeedsADepthSurfaceForDepthAndStencil) {
     ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
     ComPtr<IDirect3DSurface8> colour(level);
     ASSERT_EQ(device->SetRenderTarget(colour.get(), nullptr), D3D_OK);
-    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0)),
+                           Failure::NoDepthSurface));
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80FF0000, 1.0f, 0), D3D_OK);
-    EXPECT_EQ(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->Clear(0, nullptr, 0x8, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0)), Failure::ClearFlags));
+    EXPECT_TRUE(RefusedFor(Of(device->Clear(0, nullptr, 0x8, 0, 1.0f, 0)), Failure::ClearFlags));
     // The target texture now holds the cleared colour.
     ArgbImage image;
-    ASSERT_EQ(device->ReadSurface(colour.get(), &image), D3D_OK);
+    ASSERT_EQ(device->Model().ReadSurface(colour.get(), &image), D3D_OK);
     EXPECT_EQ(image.width, 64u);
     EXPECT_EQ(image.pixels[63 * 1 + 31 * 64], 0x80FF0000u);
-    device->SetRenderTarget(device->BackBuffer(0), device->AutoDepthStencil());
+    device->SetRenderTarget(device->Model().BackBuffer(0), device->Model().AutoDepthStencil());
 }
 
 TEST_F(DeviceTest, ClearRectanglesAreClippedToTheViewport) {
@@ -374,7 +377,7 @@ TEST_F(DeviceTest, ClearRectanglesAreClippedToTheViewport) {
     const D3DRECT rects[3] = {{0, 0, 15, 15}, {25, 25, 400, 400}, {20, 20, 12, 30}};
     ASSERT_EQ(device->Clear(3, rects, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
     ArgbImage image;
-    ASSERT_EQ(device->ReadSurface(device->BackBuffer(0), &image), D3D_OK);
+    ASSERT_EQ(device->Model().ReadSurface(device->Model().BackBuffer(0), &image), D3D_OK);
     auto at = [&](UINT x, UINT y) { return image.pixels[y * image.width + x]; };
     EXPECT_EQ(at(9, 9), 0xFF000000u);    // outside the viewport
     EXPECT_EQ(at(10, 10), 0xFFFFFFFFu);  // first rectangle, clipped
@@ -395,7 +398,7 @@ TEST_F(DeviceTest, PresentationParametersAreCheckedAndCompleted) {
 
     p.BackBufferCount = 5;
     RecordingDevice* refused = nullptr;
-    EXPECT_EQ(CreateRecordingDevice(&p, &refused), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(CreateRecordingDevice(&p, &refused)), Failure::TooManyBackBuffers));
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(p.BackBufferCount, kMaxBackBuffers);  // the count a device can give, for a retry
     RecordingDevice* retried = nullptr;
@@ -403,23 +406,28 @@ TEST_F(DeviceTest, PresentationParametersAreCheckedAndCompleted) {
     IDirect3DSurface8* back = nullptr;
     EXPECT_EQ(retried->GetBackBuffer(2, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
     back->Release();
-    EXPECT_EQ(retried->GetBackBuffer(3, D3DBACKBUFFER_TYPE_MONO, &back), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(retried->GetBackBuffer(3, D3DBACKBUFFER_TYPE_MONO, &back)), Failure::IndexOutOfRange));
     EXPECT_EQ(retried->Release(), 0u);
 
     struct Case {
         const char* what;
         void (*change)(D3DPRESENT_PARAMETERS*);
+        Failure reason;
     } cases[] = {
-        {"zero width", [](D3DPRESENT_PARAMETERS* q) { q->BackBufferWidth = 0; }},
-        {"depth format", [](D3DPRESENT_PARAMETERS* q) { q->AutoDepthStencilFormat = D3DFMT_A8R8G8B8; }},
-        {"back-buffer format", [](D3DPRESENT_PARAMETERS* q) { q->BackBufferFormat = D3DFMT_A4R4G4B4; }},
-        {"multisampling", [](D3DPRESENT_PARAMETERS* q) { q->MultiSampleType = D3DMULTISAMPLE_4_SAMPLES; }},
-        {"swap effect", [](D3DPRESENT_PARAMETERS* q) { q->SwapEffect = static_cast<D3DSWAPEFFECT>(0); }},
+        {"zero width", [](D3DPRESENT_PARAMETERS* q) { q->BackBufferWidth = 0; }, Failure::EmptyBackBuffer},
+        {"depth format", [](D3DPRESENT_PARAMETERS* q) { q->AutoDepthStencilFormat = D3DFMT_A8R8G8B8; },
+         Failure::AutoDepthFormat},
+        {"back-buffer format", [](D3DPRESENT_PARAMETERS* q) { q->BackBufferFormat = D3DFMT_A4R4G4B4; },
+         Failure::BackBufferFormat},
+        {"multisampling", [](D3DPRESENT_PARAMETERS* q) { q->MultiSampleType = D3DMULTISAMPLE_4_SAMPLES; },
+         Failure::MultiSample},
+        {"swap effect", [](D3DPRESENT_PARAMETERS* q) { q->SwapEffect = static_cast<D3DSWAPEFFECT>(0); },
+         Failure::SwapEffect},
     };
     for (const Case& c : cases) {
         D3DPRESENT_PARAMETERS q = WindowedPresentParameters(64, 64, true);
         c.change(&q);
-        EXPECT_EQ(CheckPresentParameters(&q, creation), D3DERR_INVALIDCALL) << c.what;
+        EXPECT_TRUE(RefusedFor(Of(CheckPresentParameters(&q, creation)), c.reason)) << c.what;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/d3d8/comptr.h"
-#include "platform/d3d8/direct3d.h"
+#include "platform/d3d8/direct3d/direct3d.h"
 #include "platform/d3d8/record/recordingdevice.h"
 
 namespace {

@@ -30,7 +30,7 @@ TEST_F(DeviceTest, FullChainLevelsAndSizes) {
             h = h > 1 ? h / 2 : 1;
         }
         D3DSURFACE_DESC desc{};
-        EXPECT_EQ(texture->GetLevelDesc(c.expectedLevels, &desc), D3DERR_INVALIDCALL);
+        EXPECT_TRUE(RefusedFor(Of(texture->GetLevelDesc(c.expectedLevels, &desc)), Failure::LevelOutOfRange));
     }
 }
 
@@ -38,19 +38,18 @@ TEST_F(DeviceTest, TextureCreationIsChecked) {
     IDirect3DTexture8* texture = reinterpret_cast<IDirect3DTexture8*>(1);
     struct Case {
         const char* what;
-        HRESULT result;
+        Outcome outcome;
+        Failure reason;
     } cases[] = {
-        {"zero width", device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)},
-        {"too large", device->CreateTexture(8192, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)},
-        {"too many levels", device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)},
-        {"depth format", device->CreateTexture(4, 4, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &texture)},
-        {"managed render target",
-         device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)},
-        {"depth-stencil usage",
-         device->CreateTexture(4, 4, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture)},
-        {"pool 3", device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &texture)},
+        {"zero width", Of(device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)), Failure::ResourceSize},
+        {"too large", Of(device->CreateTexture(8192, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)), Failure::ResourceSize},
+        {"too many levels", Of(device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)), Failure::TooManyLevels},
+        {"depth format", Of(device->CreateTexture(4, 4, 1, 0, D3DFMT_D16, D3DPOOL_MANAGED, &texture)), Failure::ResourceFormat},
+        {"managed render target", Of(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture)), Failure::ResourcePool},
+        {"depth-stencil usage", Of(device->CreateTexture(4, 4, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture)), Failure::ResourceUsage},
+        {"pool 3", Of(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &texture)), Failure::ResourcePool},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.result, D3DERR_INVALIDCALL) << c.what;
+    for (const Case& c : cases) EXPECT_TRUE(RefusedFor(c.outcome, c.reason)) << c.what;
     EXPECT_EQ(texture, nullptr);
     for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
                              D3DFMT_A4R4G4B4})
@@ -63,9 +62,9 @@ TEST_F(DeviceTest, LocksWithRectanglesAndPitch) {
     D3DLOCKED_RECT whole{};
     ASSERT_EQ(texture->LockRect(0, &whole, nullptr, 0), D3D_OK);
     EXPECT_EQ(whole.Pitch, 32);
-    EXPECT_EQ(texture->LockRect(0, &whole, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+    EXPECT_TRUE(RefusedFor(Of(texture->LockRect(0, &whole, nullptr, 0)), Failure::Locked));  // already locked
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-    EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(texture->UnlockRect(0)), Failure::NotLocked));
 
     const RECT rect{3, 2, 5, 4};
     D3DLOCKED_RECT part{};
@@ -85,10 +84,10 @@ TEST_F(DeviceTest, LocksWithRectanglesAndPitch) {
 
     for (RECT bad : {RECT{0, 0, 17, 8}, RECT{4, 0, 4, 8}, RECT{-1, 0, 2, 2}, RECT{0, 0, 9, 5}}) {
         const UINT level = bad.right == 9 ? 1 : 0;  // level 1 is 8 x 4
-        EXPECT_EQ(texture->LockRect(level, &part, &bad, 0), D3DERR_INVALIDCALL)
+        EXPECT_TRUE(RefusedFor(Of(texture->LockRect(level, &part, &bad, 0)), Failure::LockOutside))
             << bad.left << "," << bad.top << "," << bad.right << "," << bad.bottom;
     }
-    EXPECT_EQ(texture->LockRect(2, &part, nullptr, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(texture->LockRect(2, &part, nullptr, 0)), Failure::LevelOutOfRange));
 }
 
 TEST_F(DeviceTest, UpdateTextureCopiesEveryLevel) {
@@ -106,7 +105,7 @@ TEST_F(DeviceTest, UpdateTextureCopiesEveryLevel) {
         target->GetSurfaceLevel(level, &surface);
         ComPtr<IDirect3DSurface8> owned(surface);
         ArgbImage image;
-        ASSERT_EQ(device->ReadSurface(surface, &image), D3D_OK);
+        ASSERT_EQ(device->Model().ReadSurface(surface, &image), D3D_OK);
         const DWORD expected = 0x01010101u * (0x10 + level);
         EXPECT_EQ(image.pixels.front(), expected) << level;
         EXPECT_EQ(image.pixels.back(), expected) << level;
@@ -118,10 +117,10 @@ TEST_F(DeviceTest, UpdateTextureCopiesEveryLevel) {
     auto managed = MakeTexture(8, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
     auto otherFormat = MakeTexture(8, 8, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT);
     auto small = MakeTexture(4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
-    EXPECT_EQ(device->UpdateTexture(managed.get(), target.get()), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->UpdateTexture(staging.get(), otherFormat.get()), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->UpdateTexture(small.get(), target.get()), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->UpdateTexture(nullptr, target.get()), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->UpdateTexture(managed.get(), target.get())), Failure::UpdateTextureKinds));
+    EXPECT_TRUE(RefusedFor(Of(device->UpdateTexture(staging.get(), otherFormat.get())), Failure::UpdateTextureKinds));
+    EXPECT_TRUE(RefusedFor(Of(device->UpdateTexture(small.get(), target.get())), Failure::NoMatchingLevel));
+    EXPECT_TRUE(RefusedFor(Of(device->UpdateTexture(nullptr, target.get())), Failure::NullPointer));
 }
 
 TEST_F(DeviceTest, ReferenceCounts) {
@@ -185,9 +184,9 @@ TEST_F(DeviceTest, RenderTargetsAndTheViewport) {
     EXPECT_EQ(current, colour);
     current->Release();
 
-    EXPECT_EQ(device->SetRenderTarget(plainLevel, nullptr), D3DERR_INVALIDCALL);  // not a render target
-    EXPECT_EQ(device->SetRenderTarget(depth, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->SetRenderTarget(back, colour), D3DERR_INVALIDCALL);  // colour as depth
+    EXPECT_TRUE(RefusedFor(Of(device->SetRenderTarget(plainLevel, nullptr)), Failure::NotRenderTarget));  // not a render target
+    EXPECT_TRUE(RefusedFor(Of(device->SetRenderTarget(depth, nullptr)), Failure::NotRenderTarget));
+    EXPECT_TRUE(RefusedFor(Of(device->SetRenderTarget(back, colour)), Failure::NotDepthSurface));  // colour as depth
 
     ASSERT_EQ(device->SetRenderTarget(back, depth), D3D_OK);
     device->GetViewport(&vp);
@@ -211,9 +210,9 @@ TEST_F(DeviceTest, BuffersLockAndDescribe) {
     EXPECT_EQ(part, whole + 68);
     vb->Unlock();
     vb->Unlock();
-    EXPECT_EQ(vb->Unlock(), D3DERR_INVALIDCALL);
-    EXPECT_EQ(vb->Lock(200, 8, &part, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(vb->Lock(205, 0, &part, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(vb->Unlock()), Failure::NotLocked));
+    EXPECT_TRUE(RefusedFor(Of(vb->Lock(200, 8, &part, 0)), Failure::LockOutside));
+    EXPECT_TRUE(RefusedFor(Of(vb->Lock(205, 0, &part, 0)), Failure::LockOutside));
 
     IDirect3DIndexBuffer8* ib = nullptr;
     EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, &ib), D3D_OK);
@@ -222,9 +221,9 @@ TEST_F(DeviceTest, BuffersLockAndDescribe) {
     ib->GetDesc(&indexDesc);
     EXPECT_EQ(indexDesc.Format, D3DFMT_INDEX32);
     IDirect3DIndexBuffer8* bad = nullptr;
-    EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateVertexBuffer(60, 0, 0x1458, D3DPOOL_MANAGED, &vb), D3DERR_INVALIDCALL);  // < 1 vertex
-    EXPECT_EQ(device->CreateVertexBuffer(68, D3DUSAGE_DYNAMIC, 0, D3DPOOL_MANAGED, &vb), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(RefusedFor(Of(device->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad)), Failure::IndexFormat));
+    EXPECT_TRUE(RefusedFor(Of(device->CreateVertexBuffer(60, 0, 0x1458, D3DPOOL_MANAGED, &vb)), Failure::BufferTooSmall));  // < 1 vertex
+    EXPECT_TRUE(RefusedFor(Of(device->CreateVertexBuffer(68, D3DUSAGE_DYNAMIC, 0, D3DPOOL_MANAGED, &vb)), Failure::ResourcePool));
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of GCC 12's AddressSanitizer records bogus dynamic-TLS ranges from the
@@ -55,6 +56,16 @@ D3DMATRIX PerspectiveFov(float fovY, float aspect, float zNear, float zFar) {
     return m;
 }
 
+D3DMATRIX Perspective90(float zNear, float zFar) {
+    D3DMATRIX m{};
+    m.m[0][0] = 1.0f;
+    m.m[1][1] = 1.0f;
+    m.m[2][2] = zFar / (zFar - zNear);
+    m.m[2][3] = 1.0f;
+    m.m[3][2] = -zNear * zFar / (zFar - zNear);
+    return m;
+}
+
 void DeviceTest::SetUp() {
     MakeDevice(D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE);
 }
@@ -91,7 +102,7 @@ d3d8::ArgbImage DeviceTest::ReadTarget() {
     d3d8::ArgbImage image;
     IDirect3DSurface8* target = nullptr;
     EXPECT_EQ(device->GetRenderTarget(&target), D3D_OK);
-    EXPECT_EQ(static_cast<d3d8::ModelDevice*>(device)->ReadSurface(target, &image), D3D_OK);
+    EXPECT_EQ(d3d8::ModelBehind(device)->ReadSurface(target, &image), D3D_OK);
     target->Release();
     return image;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace gltest {
 
@@ -51,6 +51,8 @@ D3DMATRIX Identity();
 D3DMATRIX Translation(float x, float y, float z);
 // Left-handed perspective (Direct3D's D3DXMatrixPerspectiveFovLH).
 D3DMATRIX PerspectiveFov(float fovY, float aspect, float zNear, float zFar);
+// The same for 90 degrees and a square view, with x and y scaled by exactly 1 (no tangent's rounding).
+D3DMATRIX Perspective90(float zNear, float zFar);
 
 // Windowed presentation with a D24S8 depth buffer, one back buffer, DISCARD.
 D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,

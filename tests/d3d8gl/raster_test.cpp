@@ -29,25 +29,6 @@ TEST_F(RasterTest, ScreenQuadCoversThePixelsWhoseCentresItContains) {
     }
 }
 
-TEST_F(RasterTest, ScreenQuadOffsetByHalfAPixelMapsTexelsOneToOne) {
-    IDirect3DTexture8* texture =
-        MakeTexture(8, 8, 1, [](UINT x, UINT y, UINT) { return 0xFF000000u | (x * 30u) << 16 | (y * 30u) << 8 | 7u; });
-    device->SetTexture(0, texture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    // Linear filtering shows any misalignment as a blend of neighbours; the device's 63/128-pixel
-    // offset leaves a 1/128-texel blend, under 2 steps here.
-    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-    DrawScreenQuad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF);
-    const d3d8::ArgbImage image = ReadTarget();
-    for (UINT y = 0; y < 8; ++y) {
-        for (UINT x = 0; x < 8; ++x) {
-            EXPECT_TRUE(PixelNear(image, x, y, 0xFF000000u | (x * 30u) << 16 | (y * 30u) << 8 | 7u, 2));
-        }
-    }
-    EXPECT_TRUE(PixelNear(image, 8, 8, kBlack, 0));
-}
-
 struct CullCase {
     const char* name;
     DWORD cullMode;

@@ -1,7 +1,8 @@
 // Render targets and pictures of the GL device: drawing into a texture and sampling it, the
 // viewport following the target, locks of the back buffer, the presented image, multisampling
 // resolved at Present, and 16-bit back buffers.
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {
@@ -9,7 +10,7 @@ namespace {
 
 d3d8::ArgbImage Presented(IDirect3DDevice8* device) {
     d3d8::ArgbImage image;
-    EXPECT_EQ(static_cast<d3d8::ModelDevice*>(device)->ReadPresented(&image), D3D_OK);
+    EXPECT_EQ(d3d8::ModelBehind(device)->ReadPresented(&image), D3D_OK);
     return image;
 }
 

@@ -115,8 +115,9 @@ TEST_F(TexCoordTest, CameraSpacePositionAsCoordinates) {
     device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
     DrawFullScreen();
-    // Untransformed: (x, y) of the camera-space position; pixel (48, 16) is at (0.52, 0.48).
-    EXPECT_TRUE(ColourNear(Pixel(48, 16), Grid(2, 1, 0), 0));
+    // Untransformed: (x, y) of the camera-space position; pixel (49, 17) is at (0.53125, 0.46875),
+    // sampled at its integer coordinates as Direct3D does.
+    EXPECT_TRUE(ColourNear(Pixel(49, 17), Grid(2, 1, 0), 0));
     EXPECT_TRUE(ColourNear(Pixel(8, 56), Grid(0, 0, 0), 0));
 }
 

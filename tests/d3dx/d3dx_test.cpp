@@ -38,7 +38,7 @@ protected:
         texture->GetSurfaceLevel(level, &surface);
         ComPtr<IDirect3DSurface8> owned(surface);
         ArgbImage image;
-        EXPECT_EQ(device->ReadSurface(surface, &image), D3D_OK);
+        EXPECT_EQ(device->Model().ReadSurface(surface, &image), D3D_OK);
         return image;
     }
 

@@ -3,7 +3,7 @@
 // through the default projection, and the presented pixels read back.
 #include <gtest/gtest.h>
 
-#include "platform/d3d8/trace/tracingdevice.h"
+#include "platform/d3d8/trace/tracerecording.h"
 
 #include <stdlib.h>
 
@@ -12,7 +12,7 @@
 
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/textureman.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(EngineOnGL, FromConfigurationToPixels) {
     ASSERT_EQ(engine->Present(), D3D_OK);
     EXPECT_TRUE(std::filesystem::exists(traces + "/frame000000.trace"));
 
-    auto* model = d3d8::trace::UnderlyingModel(engine->device);
+    auto* model = d3d8::ModelBehind(engine->device);
     ASSERT_NE(model, nullptr);
     d3d8::ArgbImage image;
     ASSERT_EQ(model->ReadPresented(&image), D3D_OK);

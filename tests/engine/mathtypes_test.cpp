@@ -25,6 +25,19 @@ TEST(ColorF, PackingTruncatesAndMasks) {
     for (const auto& c : cases) EXPECT_EQ(c.colour.ToPacked(), c.packed);
 }
 
+TEST(ColorF, PackingOutOfRangeChannelsIsDefined) {
+    // Fields set directly, as a 3DS file's colours or a scaled colour can leave them: the low
+    // eight bits of the truncated value; huge values (multiples of 256) and NaN pack as 0.
+    auto packed = [](float r, float g, float b, float a) {
+        ColorF c;
+        c.r = r, c.g = g, c.b = b, c.a = a;
+        return c.ToPacked();
+    };
+    EXPECT_EQ(packed(1.5f, -0.5f, 2.0f, 1.0f), 0xFF7E81FEu);  // 382, -127, 510 masked
+    EXPECT_EQ(packed(NAN, 0.5f, NAN, NAN), 0x00007F00u);
+    EXPECT_EQ(packed(1e30f, -1e30f, INFINITY, -INFINITY), 0x00000000u);
+}
+
 TEST(ColorF, ConstructorsClamp) {
     const ColorF white(2.0f);
     EXPECT_EQ(white.ToPacked(), 0xFFFFFFFFu);

@@ -1,4 +1,5 @@
 #include "headers/3deng_dx8/mesh.h"
+#include "headers/3deng_dx8/engineassert.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,32 @@ TEST_F(MeshFixture, PlanesAndTheirRelease) {
         EXPECT_EQ(t.b, d + 1);
         EXPECT_EQ(t.c, d);
     }
+}
+
+std::vector<std::string> planeReports;
+void RecordPlaneReport(const char* expression, const char*, int) { planeReports.emplace_back(expression); }
+
+TEST_F(MeshFixture, PlaneSegmentsStayWithinSixteenBitIndices) {
+    // The most segments: the last vertex is index 65535.
+    Mesh largest(r.engine, 1);
+    largest.BuildPlane(1, Mesh::MaxPlaneSegments);
+    MeshGeometry* g = largest.GetGeometry();
+    ASSERT_EQ(g->GetVertexCount(0), 65536u);
+    const Triangle& last = g->GetTriangles(0)[g->GetTriangleCount(0) - 2];
+    EXPECT_EQ(last.c, 65535);
+
+    // One more would wrap the indices; so would a negative count break the cell size: both are
+    // reported and leave the plane as it was.
+    planeReports.clear();
+    const AssertionHandler previous = SetAssertionHandler(RecordPlaneReport);
+    Mesh mesh(r.engine, 1);
+    mesh.BuildPlane(1, 2);
+    for (const int segments : {Mesh::MaxPlaneSegments + 1, 1000, -1}) {
+        mesh.BuildPlane(1, segments);
+        EXPECT_EQ(mesh.GetGeometry()->GetVertexCount(0), 16u) << segments;
+    }
+    SetAssertionHandler(previous);
+    EXPECT_EQ(planeReports.size(), 3u);
 }
 
 TEST_F(MeshFixture, TransformsAndShadowVolumes) {

@@ -119,6 +119,7 @@ TEST_F(NormalsCache, MismatchesAndTruncation) {
         {"second name unknown", [&](auto& b) { b[first] = 'x'; }, false, true},
         {"cut inside the second record's normals", [](auto& b) { b.resize(b.size() - 5); }, false, true},
         {"cut inside the second record's name", [&](auto& b) { b.resize(first + 2); }, false, true},
+        {"cut where the second record starts", [&](auto& b) { b.resize(first); }, false, true},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = good;

@@ -13,11 +13,12 @@
 #include "engine/scenefiles.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/SceneLoader.h"
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/textureman.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(SceneRender, LoadedSceneDrawsWithItsCameraLightsAndMaterials) {
     engine.Present();
 
     d3d8::ArgbImage image;
-    ASSERT_EQ(static_cast<d3d8::ModelDevice*>(engine.device)->ReadPresented(&image), D3D_OK);
+    ASSERT_EQ(d3d8::ModelBehind(engine.device)->ReadPresented(&image), D3D_OK);
     ASSERT_EQ(image.width, Width);
     SavePng(image, "scene_render.png");
     auto at = [&](UINT x, UINT y) { return image.pixels[std::size_t(y) * image.width + x]; };

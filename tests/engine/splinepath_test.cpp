@@ -29,6 +29,10 @@ TEST(SplinePath, PassesThroughItsEnds) {
         {1.0f, {5, 0, -3}},
         {1.5f, {5, 0, -3}},  // beyond the end: the last point
         {-0.5f, {0, 0, 0}},  // before the start: the first point
+        {1e30f, {5, 0, -3}},  // far beyond any integer segment index
+        {INFINITY, {5, 0, -3}},
+        {-INFINITY, {0, 0, 0}},
+        {NAN, {0, 0, 0}},
     };
     for (const auto& c : cases) ExpectNear(path.Evaluate(c.t), c.expected);
 }
@@ -63,6 +67,8 @@ TEST(SplinePath, ConstantSpeedEvensOutUnequalSegments) {
         previous = p;
     }
     ExpectNear(path.Evaluate(1.0f), {20, 0, 0}, 1e-4f);
+    ExpectNear(path.Evaluate(1e30f), {20, 0, 0}, 1e-4f);
+    ExpectNear(path.Evaluate(NAN), {0, 0, 0});
     EXPECT_EQ(path.ArcTable().size(), 3u * Curve::SamplesPerSegment);
 }
 

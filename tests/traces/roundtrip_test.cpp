@@ -1,4 +1,4 @@
-// Recording frames through the tracing device: a frame drawn on the GL device (buffers,
+// Recording frames through a watched device: a frame drawn on the GL device (buffers,
 // textures of every pool, a render-target texture, rectangle clears, state set in an earlier
 // frame) is recorded, replayed by ostrel-replay and compared with the frame as presented:
 // identical pixels. On the recorder: which frames are written and what a trace opens with.
@@ -15,17 +15,16 @@
 
 #include "platform/d3d8/comptr.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
-#include "platform/d3d8/trace/tracingdevice.h"
+#include "platform/d3d8/trace/tracerecording.h"
 #include "tests/traces/snapshotfile.h"
 #include "tools/replay/tracereplay.h"
 
 namespace {
 
 using d3d8::trace::StartTraceRecording;
-using d3d8::trace::TracingDevice;
-using d3d8::trace::WrapDeviceForTracing;
+using d3d8::trace::TraceRecording;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 
@@ -153,9 +152,8 @@ protected:
         IDirect3DDevice8* gl = nullptr;
         ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &gl),
                   D3D_OK);
-        device = WrapDeviceForTracing(gl);
-        tracing = dynamic_cast<TracingDevice*>(device);
-        ASSERT_NE(tracing, nullptr);
+        device = d3d8::WatchDevice(gl);
+        ASSERT_NE(d3d8::WatcherOf(device), nullptr);
     }
     void TearDown() override {
         resources.clear();
@@ -165,13 +163,13 @@ protected:
     }
 
     IDirect3DDevice8* device = nullptr;
-    TracingDevice* tracing = nullptr;
+    std::shared_ptr<const TraceRecording> recording;
     std::vector<ComPtr<IDirect3DUnknown8>> resources;
 };
 
 TEST_F(Recording, ARecordedFrameReplaysToTheSamePixels) {
     const std::filesystem::path folder = tracetest::FreshFolder("recorded");
-    ASSERT_EQ(StartTraceRecording(device, folder, 1, 1), D3D_OK);
+    ASSERT_EQ(StartTraceRecording(device, folder, 1, 1, &recording), D3D_OK);
 
     std::vector<Vertex> grid;
     std::vector<WORD> gridIndices;
@@ -264,14 +262,16 @@ TEST_F(Recording, ARecordedFrameReplaysToTheSamePixels) {
     device->EndScene();
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     d3d8::ArgbImage presented;
-    ASSERT_EQ(tracing->Inner().ReadPresented(&presented), D3D_OK);
+    ASSERT_EQ(d3d8::ModelBehind(device)->ReadPresented(&presented), D3D_OK);
 
     // Frame 2 is not recorded.
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(tracing->Recording());
-    EXPECT_TRUE(tracing->Warnings().empty()) << tracing->Warnings().front();
-    EXPECT_FALSE(tracing->WriteFailed());
+    // Done after its last frame, and no longer watching: the device is back to forwarding only.
+    EXPECT_TRUE(recording->Done());
+    EXPECT_TRUE(d3d8::WatcherOf(device)->Sinks().empty());
+    EXPECT_TRUE(recording->Warnings().empty()) << recording->Warnings().front();
+    EXPECT_FALSE(recording->WriteFailed());
     EXPECT_TRUE(std::filesystem::exists(folder / "frame000001.trace"));
     EXPECT_FALSE(std::filesystem::exists(folder / "frame000000.trace"));
     EXPECT_FALSE(std::filesystem::exists(folder / "frame000002.trace"));
@@ -301,7 +301,7 @@ TEST(RecordingOnTheRecorder, WritesTheChosenFramesFromTheStateThatDiffers) {
     D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(64, 64);
     d3d8::RecordingDevice* recorder = nullptr;
     ASSERT_EQ(d3d8::CreateRecordingDevice(&p, &recorder), D3D_OK);
-    IDirect3DDevice8* device = WrapDeviceForTracing(recorder);
+    IDirect3DDevice8* device = recorder;
     const std::filesystem::path folder = tracetest::FreshFolder("recorder-frames");
 
     device->SetRenderState(D3DRS_LIGHTING, FALSE);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace tracetest {
 

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/d3d8.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/d3dx/d3dx8.h"
 #include "platform/d3dx/pngwrite.h"
 #include "platform/win32/perfcounter.h"
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
         if (window != nullptr) Sleep(10);
     }
     d3d8::ArgbImage image;
-    static_cast<d3d8::ModelDevice*>(device)->ReadPresented(&image);
+    d3d8::ModelBehind(device)->ReadPresented(&image);
     const bool written = d3dx::WritePngRgb(output, image);
     device->SetTexture(0, nullptr);
     texture->Release();

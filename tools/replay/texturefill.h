@@ -1,5 +1,5 @@
 // The procedural texture patterns of FillTexture (solid, checker, gradients, blob) and the
-// colour interpolation they share, as trace-format.md defines them.
+// colour interpolation they share, as docs/trace-format.md defines them.
 #pragma once
 
 #include <string>

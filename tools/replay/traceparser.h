@@ -1,4 +1,4 @@
-// Reading a device call trace (trace-format.md) line by line: comments stripped, tokens split on
+// Reading a device call trace (docs/trace-format.md) line by line: comments stripped, tokens split on
 // spaces and tabs, line numbers kept for error messages. What the tokens mean is the replayer's.
 #pragma once
 

@@ -5,11 +5,13 @@
 #include <fstream>
 
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
+#include "platform/d3d8/model/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracetext.h"
 #include "platform/d3d8/trace/tracevertex.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/d3dx/pngwrite.h"
 #include "tools/replay/texturefill.h"
 
@@ -30,7 +32,10 @@ std::string ResultText(HRESULT result) {
     char hex[16];
     std::snprintf(hex, sizeof(hex), "0x%08X", static_cast<unsigned>(result));
     const char* name = d3d8::trace::ResultName(result);
-    return name != nullptr ? std::string(name) + " (" + hex + ")" : std::string(hex);
+    std::string text = name != nullptr ? std::string(name) + " (" + hex + ")" : std::string(hex);
+    // The device notes why it refused the call it just made on this thread.
+    if (result == D3DERR_INVALIDCALL) text += ": " + std::string(d3d8::FailureText(d3d8::LastFailure()));
+    return text;
 }
 
 bool IsDataLine(const TraceLine& line) {
@@ -84,7 +89,7 @@ int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::p
     }
     int count = 0;
     {
-        TraceReplayer replayer(*static_cast<d3d8::ModelDevice*>(device), trace.parent_path(), outDir,
+        TraceReplayer replayer(*d3d8::ModelBehind(device), trace.parent_path(), outDir,
                                trace.stem().string() + "-", label, errors);
         count = replayer.Run(in);
     }

@@ -1,4 +1,4 @@
-// Replays device call traces (trace-format.md) on a Direct3D 8 device and writes their
+// Replays device call traces (docs/trace-format.md) on a Direct3D 8 device and writes their
 // snapshots. Each failing call, unknown command, wrong argument count or malformed number is
 // reported with its line number; the replay goes on with the next line.
 #pragma once
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/d3d8/comptr.h"
-#include "platform/d3d8/fvf.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/fvf.h"
+#include "platform/d3d8/model/modeldevice.h"
 #include "tools/replay/traceparser.h"
 
 namespace replay {
@@ -29,7 +29,7 @@ struct ReplayOptions {
 int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::path& outDir,
                     const ReplayOptions& options, std::ostream& errors);
 
-// The presentation parameters of a trace's device (trace-format.md).
+// The presentation parameters of a trace's device (docs/trace-format.md).
 D3DPRESENT_PARAMETERS TraceDeviceParameters(UINT width, UINT height, HWND window);
 
 class TraceReplayer {

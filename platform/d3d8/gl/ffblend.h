@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/d3d8/devicestate.h"
-#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/model/devicestate.h"
+#include "platform/d3d8/model/fvf.h"
 #include "platform/d3d8/gl/ffkey.h"
 
 namespace gl {

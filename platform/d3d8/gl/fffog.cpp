@@ -1,6 +1,8 @@
 // Fog: key, values and GLSL.
 #include "platform/d3d8/gl/fffog.h"
 
+#include "platform/d3d8/gl/ffuniforms.h"
+
 namespace gl {
 namespace {
 
@@ -72,7 +74,7 @@ void BuildFogValues(const d3d8::DeviceState& state, FogValues* values) {
 std::string FogDeclarations(const ProgramKey& key, bool vertexStage) {
     const auto source = static_cast<FogSource>(key.fogSource);
     if (source == FogSource::None) return "";
-    std::string text = "uniform vec4 uFog;\nuniform vec4 uFogColor;\n";
+    std::string text = UniformDeclaration(Uniform::Fog) + UniformDeclaration(Uniform::FogColor);
     if (PerVertex(source)) {
         text += vertexStage ? "out float vFog;\n" : "in float vFog;\n";
         if (vertexStage && source != FogSource::Specular) text += FactorFunction(key.fogFormula);
@@ -85,7 +87,9 @@ std::string FogDeclarations(const ProgramKey& key, bool vertexStage) {
 std::string FogVertexCode(const ProgramKey& key) {
     switch (static_cast<FogSource>(key.fogSource)) {
         // Each vertex's factor is clamped before it is interpolated, as a colour channel would be.
-        case FogSource::VertexDepth: return "    vFog = clamp(FogFactor(abs(P.z)), 0.0, 1.0);";
+        // The depth is the signed camera-space z: a vertex behind the camera, which only a
+        // triangle cut by the near plane shows, gets a factor of at least 1, i.e. no fog.
+        case FogSource::VertexDepth: return "    vFog = clamp(FogFactor(P.z), 0.0, 1.0);";
         case FogSource::VertexDistance: return "    vFog = clamp(FogFactor(length(P)), 0.0, 1.0);";
         case FogSource::Specular: return "    vFog = clamp(vSpecular.a, 0.0, 1.0);";
         default: return "";

@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "platform/d3d8/devicestate.h"
-#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/model/devicestate.h"
+#include "platform/d3d8/model/fvf.h"
 #include "platform/d3d8/gl/ffkey.h"
 
 namespace gl {
 
 enum class FogSource : std::uint8_t {
     None = 0,
-    VertexDepth,     // |camera-space z| through the formula, per vertex
+    VertexDepth,     // signed camera-space z through the formula, per vertex
     VertexDistance,  // camera-space distance (RANGEFOGENABLE), per vertex
     Specular,        // the specular colour's alpha, per vertex
     PixelDepth,      // window z through the formula, per pixel

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/d3d8/d3d8.h"
 
@@ -70,6 +71,9 @@ struct ProgramKey {
         return std::memcmp(this, &other, sizeof(*this)) == 0;
     }
 };
+
+// Keys are compared and hashed as bytes: padding would make equal keys differ.
+static_assert(std::has_unique_object_representations_v<ProgramKey>, "ProgramKey must have no padding");
 
 struct ProgramKeyHash {
     std::size_t operator()(const ProgramKey& key) const;

@@ -62,6 +62,8 @@ public:
         text_ += text;
         text_ += '\n';
     }
+    // Text that brings its own line ends.
+    void Text(const std::string& text) { text_ += text; }
     std::string Take() { return std::move(text_); }
 
 private:
@@ -88,16 +90,11 @@ void DeclareVertexInputs(const ProgramKey& key, Source& src) {
 }
 
 void DeclareVertexUniforms(Source& src) {
-    src.Line("uniform mat4 uWorldView;");
-    src.Line("uniform mat4 uProjection;");
-    src.Line("uniform mat3 uNormalMatrix;");
-    src.Line("uniform mat4 uTexMatrix[%d];", kMaxStages);
-    src.Line("uniform vec4 uLight[%d];", kMaxLights * kLightRows);
-    src.Line("uniform vec4 uMaterial[%d];", kMaterialRows);
-    src.Line("uniform vec4 uAmbient;");
-    src.Line("uniform vec4 uViewport;");
-    src.Line("uniform vec4 uPoint;");
-    src.Line("uniform vec4 uPointScale;");
+    for (Uniform u : {Uniform::WorldView, Uniform::Projection, Uniform::NormalMatrix, Uniform::TexMatrix,
+                      Uniform::Light, Uniform::Material, Uniform::Ambient, Uniform::Viewport, Uniform::Point,
+                      Uniform::PointScale}) {
+        src.Text(UniformDeclaration(u));
+    }
 }
 
 bool NeedsCameraSpace(const ProgramKey& key) {
@@ -245,11 +242,14 @@ void EmitPosition(const ProgramKey& key, Source& src) {
     } else {
         src.Line("    gl_Position = uProjection * vec4(P, 1.0);");
     }
-    // Direct3D pixel centres sit on integer coordinates, GL's half a pixel further: move right
-    // and down (row 0 is the image's top, see glClipControl) by slightly less than half a pixel,
-    // so that an edge through pixel centres leaves them on the side Direct3D's top-left rule
-    // puts them, whatever tie rule the GL implementation has (63/128 pixel, as Wine does).
-    src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * (63.0 / 64.0) * gl_Position.w;");
+    // Direct3D samples a pixel at its integer coordinates, GL at the pixel's middle: move every
+    // position half a pixel right and down, so that both sample the same points and a quad
+    // mapped texel for pixel reads each texel with linear weights of exactly 0 and 1.
+    src.Line("    gl_Position.xy += vec2(uViewport.z, -uViewport.w) * gl_Position.w;");
+    // Direct3D's rows run down. The flip is made here rather than by an upper-left clip origin
+    // so that GL keeps its default origin, for which the rasteriser's rule for pixel centres on
+    // an edge is Direct3D's top-left rule once rows run down (see SetFixedState).
+    src.Line("    gl_Position.y = -gl_Position.y;");
 }
 
 // P and N: the camera-space position and normal, blended or through the world-view matrix.
@@ -428,8 +428,8 @@ std::string GenerateFragmentShader(const ProgramKey& key) {
         if (StageHasTexCoord(key, stage)) src.Line("in vec4 vTexCoord%d;", stage);
     }
     src.Line("layout(binding = 0) uniform sampler2D uTexture[%d];", kMaxStages);
-    src.Line("uniform vec4 uTextureFactor;");
-    src.Line("uniform float uAlphaRef;");
+    src.Text(UniformDeclaration(Uniform::TextureFactor));
+    src.Text(UniformDeclaration(Uniform::AlphaRef));
     if (key.fogSource != 0) src.Line(FogDeclarations(key, false).c_str());
     src.Line("layout(location = 0) out vec4 fragColor;");
     src.Line("void main() {");

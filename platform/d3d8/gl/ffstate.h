@@ -2,7 +2,7 @@
 // ProgramKey that selects a program and the uniform values it reads.
 #pragma once
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 #include "platform/d3d8/gl/ffkey.h"
 #include "platform/d3d8/gl/glprogram.h"
 

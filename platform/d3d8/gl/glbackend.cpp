@@ -6,8 +6,9 @@
 
 #include "platform/d3d8/gl/ffstate.h"
 #include "platform/d3d8/gl/glcheck.h"
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace gl {
 
@@ -47,13 +48,15 @@ Backend::~Backend() {
 }
 
 void Backend::SetFixedState() {
-    // Direct3D's clip space (z from 0 to w) and its window y pointing down: GL row 0 holds the
-    // top of the image, so framebuffer rows read back in Direct3D's order.
-    GL_CHECK(glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE));
-    // Direct3D's front faces are clockwise on screen. GL judges winding in window coordinates,
-    // whose y the upper-left origin turns downwards, and reverses the sense for that origin
-    // itself, so clockwise stays clockwise.
-    GL_CHECK(glFrontFace(GL_CW));
+    // Direct3D's clip space: z from 0 to w. The origin stays GL's default; the vertex shaders
+    // negate y, so that GL row 0 holds the top of the image and framebuffer rows read back in
+    // Direct3D's order. With the default origin the rasteriser gives a pixel whose centre lies
+    // on an edge to the triangle towards higher rows and columns, which on these downward rows
+    // is Direct3D's top-left rule; with an upper-left origin it would give it to the other one.
+    GL_CHECK(glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
+    // Direct3D's front faces are clockwise on screen, judged with y down; GL judges winding in
+    // its y-up window coordinates, where the shader's flip makes them counter-clockwise.
+    GL_CHECK(glFrontFace(GL_CCW));
     // Flat shading takes the first vertex's colours.
     GL_CHECK(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
     GL_CHECK(glEnable(GL_PROGRAM_POINT_SIZE));
@@ -204,7 +207,7 @@ void Backend::SubmitUserPointer(const d3d8::DrawDescription& draw) {
 HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) {
     context_->MakeCurrent();
     FramebufferInfo target;
-    if (!BindTarget(state, &target)) return D3DERR_INVALIDCALL;
+    if (!BindTarget(state, &target)) return d3d8::Refuse(d3d8::Failure::TargetUnusable);
     bool usable[kMaxStages];
     for (int stage = 0; stage < kMaxStages; ++stage) {
         usable[stage] = state.textures[stage] != nullptr && textures_.Prepare(*state.textures[stage]) != nullptr;
@@ -233,7 +236,7 @@ HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescriptio
 HRESULT Backend::Clear(const d3d8::DeviceState& state, const d3d8::ClearDescription& clear) {
     context_->MakeCurrent();
     FramebufferInfo target;
-    if (!BindTarget(state, &target)) return D3DERR_INVALIDCALL;
+    if (!BindTarget(state, &target)) return d3d8::Refuse(d3d8::Failure::TargetUnusable);
     float colour[4];
     UnpackColor(clear.colour, colour);
     // Targets without alpha keep alpha at 1 (see the colour mask of draws).
@@ -266,7 +269,7 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     context_->MakeCurrent();
     d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
     FramebufferInfo source;
-    if (!targets_.Framebuffer(backBuffer, nullptr, &source)) return D3DERR_INVALIDCALL;
+    if (!targets_.Framebuffer(backBuffer, nullptr, &source)) return d3d8::Refuse(d3d8::Failure::TargetUnusable);
     const auto w = static_cast<GLint>(backBuffer.Width()), h = static_cast<GLint>(backBuffer.Height());
     // Blits honour the colour mask: open it, the pipeline cache restores it at the next draw.
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -297,11 +300,11 @@ void Backend::ResourceDestroyed(std::uint64_t id) {
 
 HRESULT Backend::LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (surface.Kind() == d3d8::SurfaceKind::DepthStencil || surface.MultiSample() != D3DMULTISAMPLE_NONE) {
-        return D3DERR_INVALIDCALL;
+        return d3d8::Refuse(d3d8::Failure::NotLockable);
     }
     context_->MakeCurrent();
     d3d8::ArgbImage image;
-    if (!targets_.ReadColor(surface, &image)) return D3DERR_INVALIDCALL;
+    if (!targets_.ReadColor(surface, &image)) return d3d8::Refuse(d3d8::Failure::NotReadable);
     const UINT bytesPerPixel = d3d8::BytesPerPixel(surface.Format());
     const UINT pitch = surface.Width() * bytesPerPixel;
     LockedSurface& lock = locks_[&surface];
@@ -320,7 +323,7 @@ HRESULT Backend::LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked
 
 HRESULT Backend::UnlockSurface(d3d8::ModelSurface& surface) {
     auto found = locks_.find(&surface);
-    if (found == locks_.end()) return D3DERR_INVALIDCALL;
+    if (found == locks_.end()) return d3d8::Refuse(d3d8::Failure::NotLocked);
     HRESULT result = D3D_OK;
     if (!found->second.readOnly) {
         context_->MakeCurrent();
@@ -330,16 +333,16 @@ HRESULT Backend::UnlockSurface(d3d8::ModelSurface& surface) {
             d3d8::RowToArgb(surface.Format(), &found->second.bytes[std::size_t{y} * pitch],
                             &argb[std::size_t{y} * surface.Width()], surface.Width());
         }
-        if (!targets_.WriteColor(surface, argb.data())) result = D3DERR_INVALIDCALL;
+        if (!targets_.WriteColor(surface, argb.data())) result = d3d8::Refuse(d3d8::Failure::NotReadable);
     }
     locks_.erase(found);
     return result;
 }
 
 HRESULT Backend::ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image) {
-    if (surface.Kind() == d3d8::SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
+    if (surface.Kind() == d3d8::SurfaceKind::DepthStencil) return d3d8::Refuse(d3d8::Failure::DepthSurfaceRead);
     context_->MakeCurrent();
-    return targets_.ReadColor(surface, image) ? D3D_OK : D3DERR_INVALIDCALL;
+    return targets_.ReadColor(surface, image) ? D3D_OK : d3d8::Refuse(d3d8::Failure::NotReadable);
 }
 
 HRESULT Backend::ReadPresented(d3d8::ArgbImage* image) {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 #include "platform/d3d8/gl/glblend.h"
 #include "platform/d3d8/gl/glbuffers.h"
 #include "platform/d3d8/gl/glcontext.h"

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/d3d8/devicestate.h"
+#include "platform/d3d8/model/devicestate.h"
 #include "platform/d3d8/gl/ffblend.h"
 
 namespace gl {

@@ -7,7 +7,8 @@
 
 #include "platform/d3d8/gl/glbackend.h"
 #include "platform/d3d8/gl/glcontext.h"
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/failure.h"
 #include "platform/win32/windowsystem.h"
 
 namespace {
@@ -47,9 +48,9 @@ bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits) {
 
 HRESULT CreateGLDevice(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
-    if (parameters == nullptr || device == nullptr) return D3DERR_INVALIDCALL;
+    if (parameters == nullptr || device == nullptr) return d3d8::Refuse(d3d8::Failure::NullPointer);
     *device = nullptr;
-    if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF) return D3DERR_INVALIDCALL;
+    if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF) return d3d8::Refuse(d3d8::Failure::DeviceType);
     std::unique_ptr<gl::Context> context =
         gl::Context::Create(PresentWindow(focusWindow, *parameters), type == D3DDEVTYPE_REF);
     if (context == nullptr) return D3DERR_NOTAVAILABLE;

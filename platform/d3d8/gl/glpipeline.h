@@ -5,7 +5,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/d3d8/devicestate.h"
+#include "platform/d3d8/model/devicestate.h"
 #include "platform/d3d8/gl/gltargets.h"
 
 namespace gl {

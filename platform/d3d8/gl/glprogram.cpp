@@ -74,51 +74,38 @@ Program::~Program() {
 }
 
 void Program::FindLocations() {
-    worldView_ = glGetUniformLocation(name_, "uWorldView");
-    projection_ = glGetUniformLocation(name_, "uProjection");
-    normalMatrix_ = glGetUniformLocation(name_, "uNormalMatrix");
-    texMatrix_ = glGetUniformLocation(name_, "uTexMatrix");
-    light_ = glGetUniformLocation(name_, "uLight");
-    material_ = glGetUniformLocation(name_, "uMaterial");
-    ambient_ = glGetUniformLocation(name_, "uAmbient");
-    viewport_ = glGetUniformLocation(name_, "uViewport");
-    point_ = glGetUniformLocation(name_, "uPoint");
-    pointScale_ = glGetUniformLocation(name_, "uPointScale");
-    textureFactor_ = glGetUniformLocation(name_, "uTextureFactor");
-    alphaRef_ = glGetUniformLocation(name_, "uAlphaRef");
-    fog_ = glGetUniformLocation(name_, "uFog");
-    fogColor_ = glGetUniformLocation(name_, "uFogColor");
+    for (int u = 0; u < kUniformCount; ++u) locations_[u] = glGetUniformLocation(name_, UniformName(Uniform(u)));
 }
 
 void Program::Upload(const DrawUniforms& u) {
     // Locations of -1 (uniforms the generator left out) are ignored by GL.
     if (!uploaded_ || !Same(u.transform, last_.transform)) {
-        GL_CHECK(glProgramUniformMatrix4fv(name_, worldView_, 1, GL_FALSE, u.transform.worldView));
-        GL_CHECK(glProgramUniformMatrix4fv(name_, projection_, 1, GL_FALSE, u.transform.projection));
-        GL_CHECK(glProgramUniformMatrix3fv(name_, normalMatrix_, 1, GL_FALSE, u.transform.normalMatrix));
+        GL_CHECK(glProgramUniformMatrix4fv(name_, At(Uniform::WorldView), 1, GL_FALSE, u.transform.worldView));
+        GL_CHECK(glProgramUniformMatrix4fv(name_, At(Uniform::Projection), 1, GL_FALSE, u.transform.projection));
+        GL_CHECK(glProgramUniformMatrix3fv(name_, At(Uniform::NormalMatrix), 1, GL_FALSE, u.transform.normalMatrix));
     }
     if (!uploaded_ || !Same(u.lights, last_.lights)) {
         if (lightCount_ > 0) {
-            GL_CHECK(glProgramUniform4fv(name_, light_, lightCount_ * kLightRows, &u.lights.rows[0][0]));
+            GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Light), lightCount_ * kLightRows, &u.lights.rows[0][0]));
         }
-        GL_CHECK(glProgramUniform4fv(name_, ambient_, 1, u.lights.ambient));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Ambient), 1, u.lights.ambient));
     }
     if (!uploaded_ || !Same(u.material, last_.material)) {
-        GL_CHECK(glProgramUniform4fv(name_, material_, kMaterialRows, &u.material.rows[0][0]));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Material), kMaterialRows, &u.material.rows[0][0]));
     }
     if (!uploaded_ || !Same(u.texMatrices, last_.texMatrices)) {
-        GL_CHECK(glProgramUniformMatrix4fv(name_, texMatrix_, kMaxStages, GL_FALSE, &u.texMatrices.matrices[0][0]));
+        GL_CHECK(glProgramUniformMatrix4fv(name_, At(Uniform::TexMatrix), kMaxStages, GL_FALSE, &u.texMatrices.matrices[0][0]));
     }
     if (!uploaded_ || !Same(u.misc, last_.misc)) {
-        GL_CHECK(glProgramUniform4fv(name_, viewport_, 1, u.misc.viewport));
-        GL_CHECK(glProgramUniform4fv(name_, point_, 1, u.misc.point));
-        GL_CHECK(glProgramUniform4fv(name_, pointScale_, 1, u.misc.pointScale));
-        GL_CHECK(glProgramUniform4fv(name_, textureFactor_, 1, u.misc.textureFactor));
-        GL_CHECK(glProgramUniform1f(name_, alphaRef_, u.misc.alphaRef));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Viewport), 1, u.misc.viewport));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Point), 1, u.misc.point));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::PointScale), 1, u.misc.pointScale));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::TextureFactor), 1, u.misc.textureFactor));
+        GL_CHECK(glProgramUniform1f(name_, At(Uniform::AlphaRef), u.misc.alphaRef));
     }
     if (!uploaded_ || !Same(u.fog, last_.fog)) {
-        GL_CHECK(glProgramUniform4fv(name_, fog_, 1, u.fog.params));
-        GL_CHECK(glProgramUniform4fv(name_, fogColor_, 1, u.fog.colour));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Fog), 1, u.fog.params));
+        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::FogColor), 1, u.fog.colour));
     }
     last_ = u;
     uploaded_ = true;

@@ -60,10 +60,9 @@ private:
     void FindLocations();
 
     GLuint name_ = 0;
-    GLint worldView_ = -1, projection_ = -1, normalMatrix_ = -1, texMatrix_ = -1;
-    GLint light_ = -1, material_ = -1, ambient_ = -1;
-    GLint viewport_ = -1, point_ = -1, pointScale_ = -1, textureFactor_ = -1, alphaRef_ = -1;
-    GLint fog_ = -1, fogColor_ = -1;
+    GLint At(Uniform uniform) const { return locations_[static_cast<int>(uniform)]; }
+
+    GLint locations_[kUniformCount] = {};
     int lightCount_ = 0;
     bool uploaded_ = false;
     DrawUniforms last_{};

@@ -2,7 +2,7 @@
 #include "platform/d3d8/gl/gltargets.h"
 
 #include "platform/d3d8/gl/glcheck.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace gl {
 

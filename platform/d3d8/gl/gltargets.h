@@ -13,7 +13,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 #include "platform/d3d8/gl/gltextures.h"
 
 namespace gl {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/d3d8/gl/glenums.h"
-#include "platform/d3d8/resources.h"
+#include "platform/d3d8/model/resources.h"
 
 namespace gl {
 

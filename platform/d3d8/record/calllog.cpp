@@ -2,33 +2,8 @@
 #include "platform/d3d8/record/calllog.h"
 
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
 
 namespace d3d8 {
-namespace {
-
-const CallArg& ArgOfKind(const std::vector<CallArg>& args, std::size_t n, CallArg::Kind kind) {
-    if (n >= args.size() || args[n].kind != kind) throw std::out_of_range("recorded call has no such argument");
-    return args[n];
-}
-
-}  // namespace
-
-DWORD RecordedDraw::Index(UINT n) const {
-    if (indexFormat == D3DFMT_INDEX32) {
-        DWORD v;
-        std::memcpy(&v, indices.data() + std::size_t{n} * 4, 4);
-        return v;
-    }
-    WORD v;
-    std::memcpy(&v, indices.data() + std::size_t{n} * 2, 2);
-    return v;
-}
-
-std::uint64_t RecordedCall::Int(std::size_t n) const { return ArgOfKind(args, n, CallArg::Kind::Integer).integer; }
-float RecordedCall::Float(std::size_t n) const { return ArgOfKind(args, n, CallArg::Kind::Float).real; }
-const void* RecordedCall::Pointer(std::size_t n) const { return ArgOfKind(args, n, CallArg::Kind::Pointer).pointer; }
 
 RecordedCall& CallLog::Add(std::string name, std::vector<CallArg> args, HRESULT result) {
     RecordedCall& call = calls_.emplace_back();

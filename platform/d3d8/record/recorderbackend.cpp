@@ -1,46 +1,11 @@
-// Recorder backend: surfaces in memory, colour clears, presented image, draw copies.
+// Recorder backend: surfaces in memory, colour clears, presented image.
 #include "platform/d3d8/record/recorderbackend.h"
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
-namespace {
-
-std::vector<BYTE> Slice(const BYTE* data, std::size_t offset, std::size_t length) {
-    return std::vector<BYTE>(data + offset, data + offset + length);
-}
-
-}  // namespace
-
-RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& d) {
-    RecordedDraw r;
-    r.type = d.type;
-    r.primitiveCount = d.primitiveCount;
-    r.fvf = d.layout.fvf;
-    r.stride = d.stride;
-    r.indexed = d.indexed;
-    r.userPointer = d.userPointer;
-    r.firstVertex = d.firstVertex;
-    r.vertexCount = d.vertexCount;
-    r.indexFormat = d.indexFormat;
-    r.firstIndex = d.firstIndex;
-    r.indexCount = d.indexCount;
-    r.baseVertex = d.baseVertex;
-    r.minIndex = d.minIndex;
-    r.numVertices = d.numVertices;
-    if (d.indexed) {
-        const std::size_t indexSize = d.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-        r.indices = Slice(d.indices.data, std::size_t{d.firstIndex} * indexSize, std::size_t{d.indexCount} * indexSize);
-        r.vertices = Slice(d.vertices.data, (std::size_t{d.baseVertex} + d.minIndex) * d.stride,
-                           std::size_t{d.numVertices} * d.stride);
-    } else {
-        r.vertices = Slice(d.vertices.data, std::size_t{d.firstVertex} * d.stride, std::size_t{d.vertexCount} * d.stride);
-    }
-    for (UINT stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) r.textures[stage] = state.textures[stage];
-    return r;
-}
-
 std::vector<BYTE>& RecorderBackend::Pixels(const ModelSurface& surface) {
     std::vector<BYTE>& bytes = pixels_[{surface.SurfaceId(), surface.Level()}];
     if (bytes.empty()) bytes.assign(static_cast<std::size_t>(surface.Pitch()) * surface.Height(), 0);
@@ -52,10 +17,7 @@ HRESULT RecorderBackend::Initialise(ModelDevice& device) {
     return D3D_OK;
 }
 
-HRESULT RecorderBackend::Draw(const DeviceState& state, const DrawDescription& draw) {
-    lastDraw_ = CopyDraw(state, draw);
-    return D3D_OK;
-}
+HRESULT RecorderBackend::Draw(const DeviceState& state, const DrawDescription& draw) { return D3D_OK; }
 
 HRESULT RecorderBackend::Clear(const DeviceState& state, const ClearDescription& clear) {
     if ((clear.flags & D3DCLEAR_TARGET) == 0) return D3D_OK;
@@ -94,7 +56,7 @@ HRESULT RecorderBackend::LockSurface(ModelSurface& surface, D3DLOCKED_RECT* lock
 }
 
 HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, ArgbImage* image) {
-    if (IsDepthFormat(surface.Format())) return D3DERR_INVALIDCALL;
+    if (IsDepthFormat(surface.Format())) return Refuse(Failure::DepthSurfaceRead);
     const std::vector<BYTE>& bytes = Pixels(surface);
     image->width = surface.Width();
     image->height = surface.Height();
@@ -106,15 +68,9 @@ HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, ArgbImage* image) {
 }
 
 HRESULT RecorderBackend::ReadPresented(ArgbImage* image) {
-    if (!presented_) return D3DERR_INVALIDCALL;
+    if (!presented_) return Refuse(Failure::NothingPresented);
     *image = *presented_;
     return D3D_OK;
-}
-
-std::optional<RecordedDraw> RecorderBackend::TakeDraw() {
-    std::optional<RecordedDraw> draw = std::move(lastDraw_);
-    lastDraw_.reset();
-    return draw;
 }
 
 }  // namespace d3d8

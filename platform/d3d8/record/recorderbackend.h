@@ -8,13 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/d3d8/devicebackend.h"
-#include "platform/d3d8/record/calllog.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace d3d8 {
-
-// A copy of what a validated draw reads (its vertices and indices) and of the textures bound.
-RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& draw);
 
 class RecorderBackend final : public DeviceBackend {
 public:
@@ -28,8 +24,6 @@ public:
     HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) override;
     HRESULT ReadPresented(ArgbImage* image) override;
 
-    // The draw the last Draw hook copied, handed over once to the call log.
-    std::optional<RecordedDraw> TakeDraw();
     UINT PresentCount() const { return presents_; }
 
 private:
@@ -38,7 +32,6 @@ private:
     // Keyed by (surface id, level).
     ModelDevice* device_ = nullptr;
     std::map<std::pair<std::uint64_t, UINT>, std::vector<BYTE>> pixels_;
-    std::optional<RecordedDraw> lastDraw_;
     std::optional<ArgbImage> presented_;
     UINT presents_ = 0;
 };

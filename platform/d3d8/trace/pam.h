@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace d3d8::trace {
 

@@ -1,4 +1,4 @@
-// Numbers and names as device call traces write them (see trace-format.md): integers in
+// Numbers and names as device call traces write them (see docs/trace-format.md): integers in
 // decimal or 0x hexadecimal, floats as strtod reads them, DWORDs that may be given as `f:<float>`,
 // and the symbolic names a writer adds as comments. Shared by the trace writer and the replayer.
 #pragma once

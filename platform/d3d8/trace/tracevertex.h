@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/model/fvf.h"
 
 namespace d3d8::trace {
 

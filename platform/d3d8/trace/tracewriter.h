@@ -1,4 +1,4 @@
-// Writes Direct3D 8 device calls as a trace (trace-format.md) that replays on its own: it opens
+// Writes Direct3D 8 device calls as a trace (docs/trace-format.md) that replays on its own: it opens
 // with every state that differs from a fresh device's, textures become lockable copies filled
 // by LoadTexture from PAM side files with their contents at the time of each draw, and draws
 // from vertex and index buffers become the UP draws of the vertices and indices they read.
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/record/calllog.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/drawrecord.h"
 
 namespace d3d8::trace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 
 namespace d3d8 {
 

@@ -28,9 +28,10 @@
 
 #include <vector>
 
-#include "platform/d3d8/devicestate.h"
-#include "platform/d3d8/fvf.h"
-#include "platform/d3d8/resources.h"
+#include "platform/d3d8/model/devicestate.h"
+#include "platform/d3d8/model/fvf.h"
+#include "platform/d3d8/model/resources.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 
@@ -108,11 +109,11 @@ public:
 
     // Surfaces without CPU storage. The rect is already validated (null = whole surface).
     virtual HRESULT LockSurface(ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::NotLockable);
     }
-    virtual HRESULT UnlockSurface(ModelSurface& surface) { return D3DERR_INVALIDCALL; }
-    virtual HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) { return D3DERR_INVALIDCALL; }
-    virtual HRESULT ReadPresented(ArgbImage* image) { return D3DERR_INVALIDCALL; }
+    virtual HRESULT UnlockSurface(ModelSurface& surface) { return Refuse(Failure::NotLocked); }
+    virtual HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) { return Refuse(Failure::NotReadable); }
+    virtual HRESULT ReadPresented(ArgbImage* image) { return Refuse(Failure::NothingPresented); }
 };
 
 }  // namespace d3d8

@@ -1,14 +1,14 @@
 // The device model: one IDirect3DDevice8 that keeps every state with Direct3D 8's defaults,
 // validates each call as Direct3D does, owns the resources, and hands resolved draws, clears
 // and presents to a DeviceBackend (devicebackend.h). The GL device and the recorder are this
-// class with different backends; the recorder also overrides the calls to log them.
+// class with different backends; what watches its calls sits in front of it (watch/).
 #pragma once
 
 #include <memory>
 #include <optional>
 
-#include "platform/d3d8/caps.h"
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/caps.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace d3d8 {
 
@@ -25,7 +25,7 @@ struct DeviceCreation {
 // the parameters and fails, as Direct3D does. Width and height must be given (non-zero).
 HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* parameters, const DeviceCreation& creation);
 
-// A call made on a resource rather than on the device, as passed to NoteResourceCall.
+// A call made on a resource rather than on the device, as a ModelTap receives it.
 struct ResourceCall {
     const char* name = "";
     const void* object = nullptr;  // the resource (texture, surface or buffer) called
@@ -35,14 +35,16 @@ struct ResourceCall {
     HRESULT result = D3D_OK;
 };
 
-// Sees each draw that passed validation just before the backend does; a tracing layer copies
-// what the draw reads from it.
-class DrawObserver {
+// What only the model sees of the calls made on it: each draw that passed validation, just before
+// the backend gets it, and each call made on one of its resources. The decorator that watches a
+// device (watch/) is its one user and sets it only while something is watching.
+class ModelTap {
 public:
-    virtual void OnDraw(const DeviceState& state, const DrawDescription& draw) = 0;
+    virtual void Drawing(const DeviceState& state, const DrawDescription& draw) = 0;
+    virtual void ResourceCalled(const ResourceCall& call) = 0;
 
 protected:
-    ~DrawObserver() = default;
+    ~ModelTap() = default;
 };
 
 class ModelDevice : public IDirect3DDevice8 {
@@ -125,13 +127,20 @@ public:
     // The surface's contents as ARGB: CPU-held surfaces directly, others through the backend.
     HRESULT ReadSurface(IDirect3DSurface8* surface, ArgbImage* image);
     HRESULT ReadPresented(ArgbImage* image);
-    // At most one observer; null removes it.
-    void SetDrawObserver(DrawObserver* observer) { drawObserver_ = observer; }
+    // At most one tap; null removes it.
+    void SetTap(ModelTap* tap) { tap_ = tap; }
+    // The device the application holds: the model itself, or a decorator in front of it, which
+    // then shares the model's reference count, is what resources give back as their device, and
+    // is destroyed with the model by `destroy`.
+    void SetFace(IDirect3DDevice8* face, void (*destroy)(IDirect3DDevice8* face));
+    IDirect3DDevice8* Face() { return face_ != nullptr ? face_ : this; }
 
     // ---- Called by the resources ----
-    // After each Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc of a resource:
-    // a hook for a device that logs calls (the recorder); the model itself ignores it.
-    virtual void NoteResourceCall(const ResourceCall& call) {}
+    // After each Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc of a resource.
+    bool Tapped() const { return tap_ != nullptr; }
+    void NoteResourceCall(const ResourceCall& call) {
+        if (tap_ != nullptr) tap_->ResourceCalled(call);
+    }
     void OnSurfaceChanged(ModelSurface& surface) { backend_->SurfaceChanged(surface); }
     void OnBufferChanged(std::uint64_t id, std::uint64_t version) { backend_->BufferChanged(id, version); }
     void OnResourceDestroyed(std::uint64_t id);
@@ -160,7 +169,9 @@ private:
     // The device's own surfaces, each pinned once by the device.
     std::vector<ModelSurface*> backBuffers_;
     ModelSurface* autoDepthStencil_ = nullptr;
-    DrawObserver* drawObserver_ = nullptr;
+    ModelTap* tap_ = nullptr;
+    IDirect3DDevice8* face_ = nullptr;
+    void (*destroyFace_)(IDirect3DDevice8*) = nullptr;
 };
 
 // Makes a device on `backend`: checks (and completes) the parameters, builds the device's own

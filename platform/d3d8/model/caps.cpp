@@ -1,6 +1,6 @@
 // The D3DCAPS8 record of the stand-in's devices: fixed-function transform and lighting with
 // 8 lights, 8 texture stages, point sprites up to the backend's largest point size.
-#include "platform/d3d8/caps.h"
+#include "platform/d3d8/model/caps.h"
 
 namespace d3d8 {
 namespace {

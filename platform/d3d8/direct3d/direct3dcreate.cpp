@@ -1,7 +1,7 @@
 // Direct3DCreate8: the Direct3D object over SDL's displays with devices from the GL backend.
 #include <SDL.h>
 
-#include "platform/d3d8/direct3d.h"
+#include "platform/d3d8/direct3d/direct3d.h"
 #include "platform/d3d8/gl/gldevice.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // Resource objects of the device model: reference counting, locks, descriptions.
-#include "platform/d3d8/resources.h"
+#include "platform/d3d8/model/resources.h"
 
 #include <atomic>
 #include <initializer_list>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 namespace {
@@ -17,6 +18,7 @@ std::uint64_t NextResourceId() {
 
 HRESULT Note(ModelDevice* device, const char* name, const void* object, std::initializer_list<DWORD> args,
              const RECT* rect, HRESULT result) {
+    if (!device->Tapped()) return result;
     ResourceCall call;
     call.name = name;
     call.object = object;
@@ -28,9 +30,9 @@ HRESULT Note(ModelDevice* device, const char* name, const void* object, std::ini
 }
 
 HRESULT ReturnDevice(ModelDevice* device, IDirect3DDevice8** out) {
-    if (out == nullptr) return D3DERR_INVALIDCALL;
+    if (out == nullptr) return Refuse(Failure::NullPointer);
     device->AddRef();
-    *out = device;
+    *out = device->Face();
     return D3D_OK;
 }
 
@@ -139,7 +141,7 @@ void ModelSurface::MarkChanged() {
 }
 
 HRESULT ModelSurface::GetDesc(D3DSURFACE_DESC* desc) {
-    if (desc == nullptr) return D3DERR_INVALIDCALL;
+    if (desc == nullptr) return Refuse(Failure::NullPointer);
     desc->Format = format_;
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = usage_;
@@ -155,7 +157,7 @@ HRESULT ModelSurface::CheckLockRect(const RECT* rect) const {
     if (rect == nullptr) return D3D_OK;
     const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right && rect->top < rect->bottom &&
                         static_cast<UINT>(rect->right) <= width_ && static_cast<UINT>(rect->bottom) <= height_;
-    return inside ? D3D_OK : D3DERR_INVALIDCALL;
+    return inside ? D3D_OK : Refuse(Failure::LockOutside);
 }
 
 HRESULT ModelSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -165,7 +167,9 @@ HRESULT ModelSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD f
 HRESULT ModelSurface::UnlockRect() { return Note(Device(), "UnlockRect", this, {}, nullptr, UnlockInternal()); }
 
 HRESULT ModelSurface::LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-    if (locked == nullptr || locked_ || FAILED(CheckLockRect(rect))) return D3DERR_INVALIDCALL;
+    if (locked == nullptr) return Refuse(Failure::NullPointer);
+    if (locked_) return Refuse(Failure::Locked);
+    if (const HRESULT inside = CheckLockRect(rect); FAILED(inside)) return inside;
     if (storage_ == nullptr) {
         const HRESULT hr = Device()->Backend().LockSurface(*this, locked, rect, flags);
         if (FAILED(hr)) return hr;
@@ -183,7 +187,7 @@ HRESULT ModelSurface::LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWO
 }
 
 HRESULT ModelSurface::UnlockInternal() {
-    if (!locked_) return D3DERR_INVALIDCALL;
+    if (!locked_) return Refuse(Failure::NotLocked);
     locked_ = false;
     if (backendLocked_) {
         backendLocked_ = false;
@@ -220,41 +224,42 @@ void ModelTexture::Destroy() {
 HRESULT ModelTexture::GetDevice(IDirect3DDevice8** device) { return ReturnDevice(Device(), device); }
 
 HRESULT ModelTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    if (level >= levels_.size()) return D3DERR_INVALIDCALL;
+    if (level >= levels_.size()) return Refuse(Failure::LevelOutOfRange);
     return levels_[level]->GetDesc(desc);
 }
 
 HRESULT ModelTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
-    HRESULT result = D3DERR_INVALIDCALL;
-    if (surface != nullptr) {
+    HRESULT result = D3D_OK;
+    if (surface == nullptr) {
+        result = Refuse(Failure::NullPointer);
+    } else if (level >= levels_.size()) {
         *surface = nullptr;
-        if (level < levels_.size()) {
-            AddRef();
-            *surface = levels_[level].get();
-            result = D3D_OK;
-        }
+        result = Refuse(Failure::LevelOutOfRange);
+    } else {
+        AddRef();
+        *surface = levels_[level].get();
     }
     return Note(Device(), "GetSurfaceLevel", this, {level}, nullptr, result);
 }
 
 HRESULT ModelTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT result =
-        level < levels_.size() ? levels_[level]->LockInternal(locked, rect, flags) : D3DERR_INVALIDCALL;
+        level < levels_.size() ? levels_[level]->LockInternal(locked, rect, flags) : Refuse(Failure::LevelOutOfRange);
     return Note(Device(), "LockRect", this, {level, flags}, rect, result);
 }
 
 HRESULT ModelTexture::UnlockRect(UINT level) {
-    const HRESULT result = level < levels_.size() ? levels_[level]->UnlockInternal() : D3DERR_INVALIDCALL;
+    const HRESULT result = level < levels_.size() ? levels_[level]->UnlockInternal() : Refuse(Failure::LevelOutOfRange);
     return Note(Device(), "UnlockRect", this, {level}, nullptr, result);
 }
 
 // ---- Buffers -----------------------------------------------------------------------------------
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    if (data == nullptr) return D3DERR_INVALIDCALL;
+    if (data == nullptr) return Refuse(Failure::NullPointer);
     *data = nullptr;
     const std::uint64_t end = size == 0 ? bytes_.size() : static_cast<std::uint64_t>(offset) + size;
-    if (offset > bytes_.size() || end > bytes_.size()) return D3DERR_INVALIDCALL;
+    if (offset > bytes_.size() || end > bytes_.size()) return Refuse(Failure::LockOutside);
     // DISCARD may hand out fresh memory on the platform; keeping the old bytes is allowed.
     *data = bytes_.data() + offset;
     ++locks_;
@@ -264,7 +269,7 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
 
 HRESULT BufferStorage::Unlock(bool* changed) {
     *changed = false;
-    if (locks_ == 0) return D3DERR_INVALIDCALL;
+    if (locks_ == 0) return Refuse(Failure::NotLocked);
     if (--locks_ == 0 && writing_) {
         writing_ = false;
         ++version_;
@@ -303,7 +308,7 @@ HRESULT ModelBuffer<Interface, kType>::Unlock() {
 
 template <class Interface, D3DRESOURCETYPE kType>
 HRESULT ModelBuffer<Interface, kType>::NoteGetDesc(bool filled) {
-    return Note(Device(), "GetDesc", this, {}, nullptr, filled ? D3D_OK : D3DERR_INVALIDCALL);
+    return Note(Device(), "GetDesc", this, {}, nullptr, filled ? D3D_OK : Refuse(Failure::NullPointer));
 }
 
 template class ModelBuffer<IDirect3DVertexBuffer8, D3DRTYPE_VERTEXBUFFER>;

@@ -1,39 +1,45 @@
-// A device that forwards every call to a device model (the GL device or the recorder) and, while
-// recording, writes chosen frames as traces into a folder, one self-contained trace per frame.
-// A program only has to put its device behind it (WrapDeviceForTracing); recording is switched
-// on with StartTraceRecording, and frames are counted by Present.
+// The one way to watch a device: a decorator that forwards every call to a device model (the GL
+// device or the recorder) and hands each call, after it ran, to its call sinks: the call log
+// tests assert on, the writer of a trace recording. Without sinks a call costs one forwarding
+// and one test; nothing is copied. Tools and tests reach the model behind it with ModelBehind.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/record/calllog.h"
-#include "platform/d3d8/trace/tracewriter.h"
+#include "platform/d3d8/model/drawrecord.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/devicecall.h"
 
-namespace d3d8::trace {
+namespace d3d8 {
 
-class TracingDevice final : public IDirect3DDevice8, private DrawObserver {
+// Receives each call made through a WatchedDevice, after the model ran it, with its result.
+class CallSink {
 public:
-    // Wraps `device`, taking over the caller's reference to it.
-    explicit TracingDevice(ModelDevice* device);
+    virtual ~CallSink() = default;
+    virtual void Called(const RecordedCall& call) = 0;
+    // Whether draws should carry a copy of what they read; without any sink that wants it no
+    // copy is made.
+    virtual bool WantsDrawData() const { return true; }
+    // A sink that is done is dropped by the device after the call it was handed.
+    virtual bool Done() const { return false; }
+};
 
-    // Records frames firstFrame .. firstFrame + frameCount - 1 into `folder` as
-    // frame<number>.trace (six digits), each ending with `Snapshot final` and Present. Frame 0 is
-    // everything before the first Present; when firstFrame is the current frame, its trace starts
-    // with the state at this moment. D3DERR_INVALIDCALL for a count of 0, a frame already past
-    // or a recording in progress; E_FAIL when the folder or a file cannot be made.
-    HRESULT StartRecording(const std::filesystem::path& folder, UINT firstFrame, UINT frameCount);
-    bool Recording() const { return framesLeft_ > 0; }
-    // Frames presented so far (the number of the frame being drawn).
-    UINT Frame() const { return frame_; }
-    ModelDevice& Inner() { return *inner_; }
-    // What the traces written so far could not carry exactly, and whether any file failed.
-    const std::vector<std::string>& Warnings() const { return warnings_; }
-    bool WriteFailed() const { return writeFailed_; }
+class WatchedDevice : public IDirect3DDevice8, private ModelTap {
+public:
+    // Wraps `model`, taking over the caller's reference to it: the decorator and the model share
+    // one reference count, and resources give the decorator back as their device.
+    explicit WatchedDevice(ModelDevice* model);
+
+    ModelDevice& Model() const { return *model_; }
+    // The sink receives every call from now on until it is removed or done; the device shares
+    // its ownership.
+    void AddSink(std::shared_ptr<CallSink> sink);
+    void RemoveSink(const CallSink* sink);
+    const std::vector<std::shared_ptr<CallSink>>& Sinks() const { return sinks_; }
+    // Presents so far, watched or not: the number of the frame being drawn.
+    UINT Presents() const { return presents_; }
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -90,36 +96,30 @@ public:
     HRESULT SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) override;
     HRESULT GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) override;
 
-private:
-    ~TracingDevice() override;
-    void OnDraw(const DeviceState& state, const DrawDescription& draw) override;
-    // The writer when the current frame is being recorded, else null.
-    TraceWriter* Writer() { return writer_.get(); }
-    HRESULT Drawn(HRESULT result);
-    bool OpenFrame();
-    void CloseFrame();
+protected:
+    ~WatchedDevice() override;
 
-    ModelDevice* inner_;
-    ULONG refs_ = 1;
-    UINT frame_ = 0;
-    std::filesystem::path folder_;
-    UINT nextRecorded_ = 0;  // the first frame still to record
-    UINT framesLeft_ = 0;
-    std::unique_ptr<TraceWriter> writer_;
+private:
+    void Drawing(const DeviceState& state, const DrawDescription& draw) override;
+    void ResourceCalled(const ResourceCall& call) override;
+    bool Watched() const { return !sinks_.empty(); }
+    void Emit(const RecordedCall& call);
+    void EmitDraw(RecordedCall call);
+    void UpdateTap();
+
+    ModelDevice* model_;
+    UINT presents_ = 0;
+    std::vector<std::shared_ptr<CallSink>> sinks_;
     std::optional<RecordedDraw> draw_;
-    std::vector<std::string> warnings_;
-    bool writeFailed_ = false;
 };
 
-// Puts `device` behind a TracingDevice when it is a device model, taking over the caller's
-// reference, and returns what the caller should use from now on; other devices come back as
-// they are.
-IDirect3DDevice8* WrapDeviceForTracing(IDirect3DDevice8* device);
-// The device model behind `device`, whether or not it sits behind a TracingDevice; null for any
-// other device. For read-back of what the device presented.
-ModelDevice* UnderlyingModel(IDirect3DDevice8* device);
-// StartRecording on a device WrapDeviceForTracing returned; D3DERR_INVALIDCALL for any other.
-HRESULT StartTraceRecording(IDirect3DDevice8* device, const std::filesystem::path& folder, UINT firstFrame,
-                            UINT frameCount);
+// Puts a device model behind a WatchedDevice, taking over the caller's reference, and returns
+// what the caller should use from now on; any other device comes back as it is.
+IDirect3DDevice8* WatchDevice(IDirect3DDevice8* device);
+// The WatchedDevice `device` is, or null.
+WatchedDevice* WatcherOf(IDirect3DDevice8* device);
+// The device model `device` is or watches; null for any other device. For read-back of what the
+// device drew and presented.
+ModelDevice* ModelBehind(IDirect3DDevice8* device);
 
-}  // namespace d3d8::trace
+}  // namespace d3d8

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 namespace {
@@ -31,10 +32,11 @@ constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STEN
 
 HRESULT ModelDevice::BeginDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT stride, DrawDescription* draw) const {
     if (!IsPrimitiveType(type) || primitiveCount == 0 || primitiveCount > caps_.MaxPrimitiveCount)
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::PrimitiveCount);
     // A draw needs a fixed-function vertex format set with SetVertexShader.
-    if (state_.vertexShader == 0 || !DecodeFvf(state_.vertexShader, &draw->layout)) return D3DERR_INVALIDCALL;
-    if (stride < draw->layout.stride) return D3DERR_INVALIDCALL;
+    if (state_.vertexShader == 0 || !DecodeFvf(state_.vertexShader, &draw->layout))
+        return Refuse(Failure::NoVertexFormat);
+    if (stride < draw->layout.stride) return Refuse(Failure::StrideTooSmall);
     draw->type = type;
     draw->primitiveCount = primitiveCount;
     draw->stride = stride;
@@ -45,30 +47,30 @@ HRESULT ModelDevice::BeginDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
 // which must itself lie inside the vertex stream.
 HRESULT ModelDevice::CheckIndexRange(const DrawDescription& draw) const {
     const std::uint64_t indexEnd = (std::uint64_t{draw.firstIndex} + draw.indexCount) * IndexSize(draw.indexFormat);
-    if (indexEnd > draw.indices.size) return D3DERR_INVALIDCALL;
+    if (indexEnd > draw.indices.size) return Refuse(Failure::OutsideBuffer);
     const std::uint64_t vertexEnd = std::uint64_t{draw.baseVertex} + draw.minIndex + draw.numVertices;
-    if (draw.numVertices == 0 || vertexEnd * draw.stride > draw.vertices.size) return D3DERR_INVALIDCALL;
+    if (draw.numVertices == 0 || vertexEnd * draw.stride > draw.vertices.size) return Refuse(Failure::OutsideBuffer);
     const std::uint64_t last = std::uint64_t{draw.minIndex} + draw.numVertices;
     for (UINT i = 0; i < draw.indexCount; ++i) {
         const DWORD index = ReadIndex(draw.indices.data, draw.indexFormat, std::size_t{draw.firstIndex} + i);
-        if (index < draw.minIndex || index >= last) return D3DERR_INVALIDCALL;
+        if (index < draw.minIndex || index >= last) return Refuse(Failure::IndexOutsideRange);
     }
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SubmitDraw(const DrawDescription& draw) {
-    if (drawObserver_ != nullptr) drawObserver_->OnDraw(state_, draw);
+    if (tap_ != nullptr) tap_->Drawing(state_, draw);
     return backend_->Draw(state_, draw);
 }
 
 HRESULT ModelDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     DrawDescription draw;
     const ModelVertexBuffer* stream = state_.streamSource;
-    if (stream == nullptr) return D3DERR_INVALIDCALL;
+    if (stream == nullptr) return Refuse(Failure::NoStreamSource);
     HRESULT hr = BeginDraw(type, primitiveCount, state_.streamStride, &draw);
     if (FAILED(hr)) return hr;
     const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
-    if ((startVertex + count) * draw.stride > stream->Storage().Size()) return D3DERR_INVALIDCALL;
+    if ((startVertex + count) * draw.stride > stream->Storage().Size()) return Refuse(Failure::OutsideBuffer);
     draw.vertices = {stream->Id(), stream->Storage().Version(), stream->Storage().Bytes(), stream->Storage().Size()};
     draw.firstVertex = startVertex;
     draw.vertexCount = static_cast<UINT>(count);
@@ -80,7 +82,7 @@ HRESULT ModelDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
     DrawDescription draw;
     const ModelVertexBuffer* stream = state_.streamSource;
     const ModelIndexBuffer* indices = state_.indices;
-    if (stream == nullptr || indices == nullptr) return D3DERR_INVALIDCALL;
+    if (stream == nullptr || indices == nullptr) return Refuse(Failure::NoStreamSource);
     HRESULT hr = BeginDraw(type, primitiveCount, state_.streamStride, &draw);
     if (FAILED(hr)) return hr;
     draw.vertices = {stream->Id(), stream->Storage().Version(), stream->Storage().Bytes(), stream->Storage().Size()};
@@ -90,7 +92,7 @@ HRESULT ModelDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
     draw.indexFormat = indices->Format();
     draw.firstIndex = startIndex;
     const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
-    if (count > indices->Storage().Size()) return D3DERR_INVALIDCALL;
+    if (count > indices->Storage().Size()) return Refuse(Failure::OutsideBuffer);
     draw.indexCount = static_cast<UINT>(count);
     draw.baseVertex = state_.baseVertexIndex;
     draw.minIndex = minIndex;
@@ -103,7 +105,7 @@ HRESULT ModelDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
 HRESULT ModelDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                      UINT vertexStride) {
     DrawDescription draw;
-    if (vertexData == nullptr) return D3DERR_INVALIDCALL;
+    if (vertexData == nullptr) return Refuse(Failure::NullPointer);
     HRESULT hr = BeginDraw(type, primitiveCount, vertexStride, &draw);
     if (FAILED(hr)) return hr;
     const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
@@ -120,8 +122,8 @@ HRESULT ModelDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVerte
                                             UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                             const void* vertexData, UINT vertexStride) {
     DrawDescription draw;
-    if (vertexData == nullptr || indexData == nullptr) return D3DERR_INVALIDCALL;
-    if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+    if (vertexData == nullptr || indexData == nullptr) return Refuse(Failure::NullPointer);
+    if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return Refuse(Failure::IndexFormat);
     HRESULT hr = BeginDraw(type, primitiveCount, vertexStride, &draw);
     if (FAILED(hr)) return hr;
     const std::uint64_t count = PrimitiveVertexCount(type, primitiveCount);
@@ -166,12 +168,13 @@ void ModelDevice::ClipClearRects(DWORD count, const D3DRECT* rects, ClearDescrip
 
 HRESULT ModelDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                            DWORD stencil) {
-    if ((count > 0 && rects == nullptr) || flags == 0 || (flags & ~kClearFlags) != 0) return D3DERR_INVALIDCALL;
+    if ((count > 0 && rects == nullptr) || flags == 0 || (flags & ~kClearFlags) != 0)
+        return Refuse(Failure::ClearFlags);
     const bool depthWork = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
     // Depth or stencil needs a depth-stencil surface, and stencil a format that has stencil.
-    if (depthWork && state_.depthStencil == nullptr) return D3DERR_INVALIDCALL;
-    if ((flags & D3DCLEAR_STENCIL) && !HasStencil(state_.depthStencil->Format())) return D3DERR_INVALIDCALL;
-    if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return D3DERR_INVALIDCALL;
+    if (depthWork && state_.depthStencil == nullptr) return Refuse(Failure::NoDepthSurface);
+    if ((flags & D3DCLEAR_STENCIL) && !HasStencil(state_.depthStencil->Format())) return Refuse(Failure::NoStencil);
+    if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return Refuse(Failure::ClearDepth);
     ClearDescription clear;
     clear.flags = flags;
     clear.colour = color;
@@ -183,13 +186,13 @@ HRESULT ModelDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
 }
 
 HRESULT ModelDevice::BeginScene() {
-    if (state_.inScene) return D3DERR_INVALIDCALL;
+    if (state_.inScene) return Refuse(Failure::SceneOpen);
     state_.inScene = true;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::EndScene() {
-    if (!state_.inScene) return D3DERR_INVALIDCALL;
+    if (!state_.inScene) return Refuse(Failure::SceneNotOpen);
     state_.inScene = false;
     return D3D_OK;
 }

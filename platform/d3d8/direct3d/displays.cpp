@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/d3d8/direct3d.h"
+#include "platform/d3d8/direct3d/direct3d.h"
 
 namespace d3d8 {
 

@@ -1,5 +1,5 @@
 // Direct3D 8's default device state (render states, texture-stage states, transforms, light).
-#include "platform/d3d8/devicestate.h"
+#include "platform/d3d8/model/devicestate.h"
 
 #include <bit>
 

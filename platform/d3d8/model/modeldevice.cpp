@@ -1,8 +1,10 @@
 // The device model: creation, lifetime, and the state calls (transforms, lights, material,
 // viewport, render and texture-stage states, shaders, streams).
-#include "platform/d3d8/modeldevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
+
+#include "platform/d3d8/model/pixelformat.h"
 
 namespace d3d8 {
 namespace {
@@ -23,39 +25,40 @@ D3DMATRIX* TransformSlot(DeviceState* state, D3DTRANSFORMSTATETYPE type) {
 
 HRESULT CheckBackBufferFormat(D3DPRESENT_PARAMETERS* p, const DeviceCreation& creation) {
     if (p->BackBufferFormat == D3DFMT_UNKNOWN && p->Windowed) p->BackBufferFormat = creation.displayMode.Format;
-    return IsRenderTargetFormat(p->BackBufferFormat) ? D3D_OK : D3DERR_INVALIDCALL;
+    return IsRenderTargetFormat(p->BackBufferFormat) ? D3D_OK : Refuse(Failure::BackBufferFormat);
 }
 
 }  // namespace
 
 HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* p, const DeviceCreation& creation) {
-    if (p == nullptr) return D3DERR_INVALIDCALL;
+    if (p == nullptr) return Refuse(Failure::NullPointer);
     if (p->BackBufferCount == 0) p->BackBufferCount = 1;
     if (p->BackBufferCount > kMaxBackBuffers) {
         // Direct3D proposes the count it can give by writing it back, and fails the call.
         p->BackBufferCount = kMaxBackBuffers;
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::TooManyBackBuffers);
     }
-    if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
+    if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) return Refuse(Failure::EmptyBackBuffer);
     if (p->BackBufferWidth > creation.limits.maxTextureSize || p->BackBufferHeight > creation.limits.maxTextureSize)
-        return D3DERR_INVALIDCALL;
-    if (FAILED(CheckBackBufferFormat(p, creation))) return D3DERR_INVALIDCALL;
-    if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
+        return Refuse(Failure::BackBufferTooLarge);
+    if (const HRESULT format = CheckBackBufferFormat(p, creation); FAILED(format)) return format;
+    if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY_VSYNC)
+        return Refuse(Failure::SwapEffect);
     if (p->MultiSampleType != D3DMULTISAMPLE_NONE) {
         // Multisampling needs DISCARD and a sample count the implementation offers.
         if (p->SwapEffect != D3DSWAPEFFECT_DISCARD || p->MultiSampleType < 2 || p->MultiSampleType > 16 ||
             p->MultiSampleType > creation.limits.maxSamples)
-            return D3DERR_INVALIDCALL;
+            return Refuse(Failure::MultiSample);
     }
-    if (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+    if (p->EnableAutoDepthStencil && !IsDepthFormat(p->AutoDepthStencilFormat)) return Refuse(Failure::AutoDepthFormat);
     return D3D_OK;
 }
 
 HRESULT CreateModelDevice(const DeviceCreation& creation, D3DPRESENT_PARAMETERS* parameters,
                           std::unique_ptr<DeviceBackend> backend, IDirect3DDevice8** device) {
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    if (device == nullptr) return Refuse(Failure::NullPointer);
     *device = nullptr;
-    if (backend == nullptr) return D3DERR_INVALIDCALL;
+    if (backend == nullptr) return Refuse(Failure::NoBackend);
     const HRESULT checked = CheckPresentParameters(parameters, creation);
     if (FAILED(checked)) return checked;
     auto* made = new ModelDevice(creation, *parameters, std::move(backend));
@@ -95,6 +98,12 @@ ModelDevice::~ModelDevice() {
     if (autoDepthStencil_) autoDepthStencil_->UnpinSurface();
     backend_.reset();
     if (creation_.owner) creation_.owner->Release();
+    if (face_ != nullptr) destroyFace_(face_);
+}
+
+void ModelDevice::SetFace(IDirect3DDevice8* face, void (*destroy)(IDirect3DDevice8* face)) {
+    face_ = face;
+    destroyFace_ = destroy;
 }
 
 void ModelDevice::ReleaseBindings() {
@@ -126,20 +135,21 @@ ULONG ModelDevice::Release() {
 }
 
 HRESULT ModelDevice::GetDirect3D(IDirect3D8** direct3d) {
-    if (direct3d == nullptr || creation_.owner == nullptr) return D3DERR_INVALIDCALL;
+    if (direct3d == nullptr) return Refuse(Failure::NullPointer);
+    if (creation_.owner == nullptr) return Refuse(Failure::NoDirect3D);
     creation_.owner->AddRef();
     *direct3d = creation_.owner;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetDeviceCaps(D3DCAPS8* caps) {
-    if (caps == nullptr) return D3DERR_INVALIDCALL;
+    if (caps == nullptr) return Refuse(Failure::NullPointer);
     *caps = caps_;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
-    if (mode == nullptr) return D3DERR_INVALIDCALL;
+    if (mode == nullptr) return Refuse(Failure::NullPointer);
     *mode = creation_.displayMode;
     if (!parameters_.Windowed) {
         *mode = {parameters_.BackBufferWidth, parameters_.BackBufferHeight,
@@ -151,7 +161,7 @@ HRESULT ModelDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
 }
 
 HRESULT ModelDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
-    if (parameters == nullptr) return D3DERR_INVALIDCALL;
+    if (parameters == nullptr) return Refuse(Failure::NullPointer);
     *parameters = creation_.creation;
     return D3D_OK;
 }
@@ -161,9 +171,10 @@ ModelSurface* ModelDevice::BackBuffer(UINT index) const {
 }
 
 HRESULT ModelDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    if (surface == nullptr) return Refuse(Failure::NullPointer);
     *surface = nullptr;
-    if (index >= backBuffers_.size() || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
+    if (index >= backBuffers_.size()) return Refuse(Failure::IndexOutOfRange);
+    if (type != D3DBACKBUFFER_TYPE_MONO) return Refuse(Failure::UnknownStateType);
     backBuffers_[index]->AddRef();
     *surface = backBuffers_[index];
     return D3D_OK;
@@ -173,50 +184,54 @@ HRESULT ModelDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3
 
 HRESULT ModelDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     D3DMATRIX* slot = TransformSlot(&state_, state);
-    if (slot == nullptr || matrix == nullptr) return D3DERR_INVALIDCALL;
+    if (matrix == nullptr) return Refuse(Failure::NullPointer);
+    if (slot == nullptr) return Refuse(Failure::UnknownStateType);
     *slot = *matrix;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
     D3DMATRIX* slot = TransformSlot(&state_, state);
-    if (slot == nullptr || matrix == nullptr) return D3DERR_INVALIDCALL;
+    if (matrix == nullptr) return Refuse(Failure::NullPointer);
+    if (slot == nullptr) return Refuse(Failure::UnknownStateType);
     *matrix = *slot;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SetViewport(const D3DVIEWPORT8* viewport) {
-    if (viewport == nullptr) return D3DERR_INVALIDCALL;
+    if (viewport == nullptr) return Refuse(Failure::NullPointer);
     const ModelSurface* target = state_.renderTarget;
     const std::uint64_t right = std::uint64_t{viewport->X} + viewport->Width;
     const std::uint64_t bottom = std::uint64_t{viewport->Y} + viewport->Height;
     // The viewport must lie inside the render target.
     if (viewport->Width == 0 || viewport->Height == 0 || right > target->Width() || bottom > target->Height())
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::ViewportOutsideTarget);
     state_.viewport = *viewport;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetViewport(D3DVIEWPORT8* viewport) {
-    if (viewport == nullptr) return D3DERR_INVALIDCALL;
+    if (viewport == nullptr) return Refuse(Failure::NullPointer);
     *viewport = state_.viewport;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SetMaterial(const D3DMATERIAL8* material) {
-    if (material == nullptr) return D3DERR_INVALIDCALL;
+    if (material == nullptr) return Refuse(Failure::NullPointer);
     state_.material = *material;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetMaterial(D3DMATERIAL8* material) {
-    if (material == nullptr) return D3DERR_INVALIDCALL;
+    if (material == nullptr) return Refuse(Failure::NullPointer);
     *material = state_.material;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
-    if (light == nullptr || index > kMaxLightIndex || !IsLightType(light->Type)) return D3DERR_INVALIDCALL;
+    if (light == nullptr) return Refuse(Failure::NullPointer);
+    if (index > kMaxLightIndex) return Refuse(Failure::IndexOutOfRange);
+    if (!IsLightType(light->Type)) return Refuse(Failure::UnknownLightType);
     if (index >= state_.lights.size()) state_.lights.resize(index + 1);
     state_.lights[index].light = *light;
     state_.lights[index].set = true;
@@ -224,15 +239,16 @@ HRESULT ModelDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
 }
 
 HRESULT ModelDevice::GetLight(DWORD index, D3DLIGHT8* light) {
-    if (light == nullptr || index >= state_.lights.size()) return D3DERR_INVALIDCALL;
+    if (light == nullptr) return Refuse(Failure::NullPointer);
+    if (index >= state_.lights.size()) return Refuse(Failure::LightNeverSet);
     const LightSlot& slot = state_.lights[index];
-    if (!slot.set && !slot.enabled) return D3DERR_INVALIDCALL;
+    if (!slot.set && !slot.enabled) return Refuse(Failure::LightNeverSet);
     *light = slot.light;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::LightEnable(DWORD index, BOOL enable) {
-    if (index > kMaxLightIndex) return D3DERR_INVALIDCALL;
+    if (index > kMaxLightIndex) return Refuse(Failure::IndexOutOfRange);
     if (index >= state_.lights.size()) state_.lights.resize(index + 1);
     LightSlot& slot = state_.lights[index];
     // A light enabled without SetLight takes the default light.
@@ -242,9 +258,10 @@ HRESULT ModelDevice::LightEnable(DWORD index, BOOL enable) {
 }
 
 HRESULT ModelDevice::GetLightEnable(DWORD index, BOOL* enable) {
-    if (enable == nullptr || index >= state_.lights.size()) return D3DERR_INVALIDCALL;
+    if (enable == nullptr) return Refuse(Failure::NullPointer);
+    if (index >= state_.lights.size()) return Refuse(Failure::LightNeverSet);
     const LightSlot& slot = state_.lights[index];
-    if (!slot.set && !slot.enabled) return D3DERR_INVALIDCALL;
+    if (!slot.set && !slot.enabled) return Refuse(Failure::LightNeverSet);
     *enable = slot.enabled ? TRUE : FALSE;
     return D3D_OK;
 }
@@ -252,37 +269,39 @@ HRESULT ModelDevice::GetLightEnable(DWORD index, BOOL* enable) {
 // ---- Render and texture-stage states -----------------------------------------------------------
 
 HRESULT ModelDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    if (state >= D3D8_RENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
+    if (state >= D3D8_RENDERSTATE_COUNT) return Refuse(Failure::UnknownStateType);
     state_.renderStates[state] = value;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-    if (value == nullptr || state >= D3D8_RENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
+    if (value == nullptr) return Refuse(Failure::NullPointer);
+    if (state >= D3D8_RENDERSTATE_COUNT) return Refuse(Failure::UnknownStateType);
     *value = state_.renderStates[state];
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    if (stage >= D3D8_MAX_TEXTURE_STAGES || type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
+    if (type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT) return Refuse(Failure::UnknownStateType);
     state_.stageStates[stage][type] = value;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-    if (value == nullptr || stage >= D3D8_MAX_TEXTURE_STAGES || type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT)
-        return D3DERR_INVALIDCALL;
+    if (value == nullptr) return Refuse(Failure::NullPointer);
+    if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
+    if (type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT) return Refuse(Failure::UnknownStateType);
     *value = state_.stageStates[stage][type];
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
-    if (stage >= D3D8_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
     ModelTexture* own = nullptr;
     if (texture != nullptr) {
         own = OwnTexture(texture);
-        if (own == nullptr) return D3DERR_INVALIDCALL;
+        if (own == nullptr) return Refuse(Failure::ForeignObject);
         own->Pin();
     }
     if (state_.textures[stage]) state_.textures[stage]->Unpin();
@@ -291,7 +310,8 @@ HRESULT ModelDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
 }
 
 HRESULT ModelDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
-    if (texture == nullptr || stage >= D3D8_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    if (texture == nullptr) return Refuse(Failure::NullPointer);
+    if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
     *texture = state_.textures[stage];
     if (*texture) (*texture)->AddRef();
     return D3D_OK;
@@ -301,40 +321,40 @@ HRESULT ModelDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 HRESULT ModelDevice::SetVertexShader(DWORD handle) {
     // Bit 0 set marks a programmable shader handle; this device offers none.
-    if ((handle & D3DFVF_RESERVED0) != 0) return D3DERR_INVALIDCALL;
+    if ((handle & D3DFVF_RESERVED0) != 0) return Refuse(Failure::ShaderHandle);
     state_.vertexShader = handle;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetVertexShader(DWORD* handle) {
-    if (handle == nullptr) return D3DERR_INVALIDCALL;
+    if (handle == nullptr) return Refuse(Failure::NullPointer);
     *handle = state_.vertexShader;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::DeleteVertexShader(DWORD handle) {
     // No shader can have been created, so there is nothing a handle could name.
-    return D3DERR_INVALIDCALL;
+    return Refuse(Failure::ShaderHandle);
 }
 
 HRESULT ModelDevice::SetPixelShader(DWORD handle) {
-    if (handle != 0) return D3DERR_INVALIDCALL;
+    if (handle != 0) return Refuse(Failure::PixelShader);
     state_.pixelShader = 0;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetPixelShader(DWORD* handle) {
-    if (handle == nullptr) return D3DERR_INVALIDCALL;
+    if (handle == nullptr) return Refuse(Failure::NullPointer);
     *handle = state_.pixelShader;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
-    if (stream != 0) return D3DERR_INVALIDCALL;
+    if (stream != 0) return Refuse(Failure::IndexOutOfRange);
     ModelVertexBuffer* own = nullptr;
     if (buffer != nullptr) {
         own = dynamic_cast<ModelVertexBuffer*>(buffer);
-        if (own == nullptr || own->Device() != this) return D3DERR_INVALIDCALL;
+        if (own == nullptr || own->Device() != this) return Refuse(Failure::ForeignObject);
         own->Pin();
     }
     if (state_.streamSource) state_.streamSource->Unpin();
@@ -344,7 +364,8 @@ HRESULT ModelDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer
 }
 
 HRESULT ModelDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) {
-    if (buffer == nullptr || stride == nullptr || stream != 0) return D3DERR_INVALIDCALL;
+    if (buffer == nullptr || stride == nullptr) return Refuse(Failure::NullPointer);
+    if (stream != 0) return Refuse(Failure::IndexOutOfRange);
     *buffer = state_.streamSource;
     if (*buffer) (*buffer)->AddRef();
     *stride = state_.streamStride;
@@ -355,7 +376,7 @@ HRESULT ModelDevice::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexI
     ModelIndexBuffer* own = nullptr;
     if (indices != nullptr) {
         own = dynamic_cast<ModelIndexBuffer*>(indices);
-        if (own == nullptr || own->Device() != this) return D3DERR_INVALIDCALL;
+        if (own == nullptr || own->Device() != this) return Refuse(Failure::ForeignObject);
         own->Pin();
     }
     if (state_.indices) state_.indices->Unpin();
@@ -365,7 +386,7 @@ HRESULT ModelDevice::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexI
 }
 
 HRESULT ModelDevice::GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) {
-    if (indices == nullptr || baseVertexIndex == nullptr) return D3DERR_INVALIDCALL;
+    if (indices == nullptr || baseVertexIndex == nullptr) return Refuse(Failure::NullPointer);
     *indices = state_.indices;
     if (*indices) (*indices)->AddRef();
     *baseVertexIndex = state_.baseVertexIndex;

@@ -1,5 +1,5 @@
 // FVF decoding: element offsets in the order Direct3D lays them out in memory.
-#include "platform/d3d8/fvf.h"
+#include "platform/d3d8/model/fvf.h"
 
 namespace d3d8 {
 namespace {

@@ -1,9 +1,10 @@
 // The Direct3D 8 object: adapter identifiers and modes, Check* answers, caps, CreateDevice.
-#include "platform/d3d8/direct3d.h"
+#include "platform/d3d8/direct3d/direct3d.h"
 
 #include <cstring>
 
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 namespace {
@@ -68,7 +69,7 @@ ULONG Direct3D8::Release() {
 }
 
 HRESULT Direct3D8::CheckAdapterAndType(UINT adapter, D3DDEVTYPE type, const DeviceLimits** limits) {
-    if (adapter >= adapters_.size()) return D3DERR_INVALIDCALL;
+    if (adapter >= adapters_.size()) return Refuse(Failure::AdapterOutOfRange);
     const int slot = TypeSlot(type);
     if (slot < 0) return D3DERR_NOTAVAILABLE;
     KnownLimits& known = known_[slot];
@@ -82,7 +83,8 @@ HRESULT Direct3D8::CheckAdapterAndType(UINT adapter, D3DDEVTYPE type, const Devi
 }
 
 HRESULT Direct3D8::GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER8* identifier) {
-    if (adapter >= adapters_.size() || identifier == nullptr) return D3DERR_INVALIDCALL;
+    if (identifier == nullptr) return Refuse(Failure::NullPointer);
+    if (adapter >= adapters_.size()) return Refuse(Failure::AdapterOutOfRange);
     *identifier = {};
     CopyText(identifier->Driver, "ostrel-d3d8 (OpenGL)");
     CopyText(identifier->Description, adapters_[adapter].display.name);
@@ -96,14 +98,15 @@ UINT Direct3D8::GetAdapterModeCount(UINT adapter) {
 }
 
 HRESULT Direct3D8::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode) {
-    if (adapter >= adapters_.size() || displayMode == nullptr || mode >= adapters_[adapter].modes.size())
-        return D3DERR_INVALIDCALL;
+    if (displayMode == nullptr) return Refuse(Failure::NullPointer);
+    if (adapter >= adapters_.size() || mode >= adapters_[adapter].modes.size()) return Refuse(Failure::AdapterOutOfRange);
     *displayMode = adapters_[adapter].modes[mode];
     return D3D_OK;
 }
 
 HRESULT Direct3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) {
-    if (adapter >= adapters_.size() || displayMode == nullptr) return D3DERR_INVALIDCALL;
+    if (displayMode == nullptr) return Refuse(Failure::NullPointer);
+    if (adapter >= adapters_.size()) return Refuse(Failure::AdapterOutOfRange);
     const DisplayInfo& d = adapters_[adapter].display;
     *displayMode = {d.desktop.width, d.desktop.height, d.desktop.refreshRate ? d.desktop.refreshRate : 60,
                     d.desktopFormat};
@@ -144,7 +147,7 @@ HRESULT Direct3D8::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3D
     if (!IsRenderTargetFormat(surfaceFormat) && !IsDepthFormat(surfaceFormat)) return D3DERR_NOTAVAILABLE;
     if (multiSampleType == D3DMULTISAMPLE_NONE) return D3D_OK;
     if (multiSampleType < D3DMULTISAMPLE_2_SAMPLES || multiSampleType > D3DMULTISAMPLE_16_SAMPLES)
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::MultiSample);
     return multiSampleType <= limits->maxSamples ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
@@ -159,7 +162,7 @@ HRESULT Direct3D8::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORM
 }
 
 HRESULT Direct3D8::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
-    if (caps == nullptr) return D3DERR_INVALIDCALL;
+    if (caps == nullptr) return Refuse(Failure::NullPointer);
     const DeviceLimits* limits = nullptr;
     const HRESULT hr = CheckAdapterAndType(adapter, type, &limits);
     if (FAILED(hr)) return hr;
@@ -185,22 +188,24 @@ bool Direct3D8::IsFullScreenMode(const Adapter& adapter, const D3DPRESENT_PARAME
 
 HRESULT Direct3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                                 D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    if (device == nullptr) return Refuse(Failure::NullPointer);
     *device = nullptr;
-    if (parameters == nullptr || adapter >= adapters_.size()) return D3DERR_INVALIDCALL;
+    if (parameters == nullptr) return Refuse(Failure::NullPointer);
+    if (adapter >= adapters_.size()) return Refuse(Failure::AdapterOutOfRange);
     // Other device types are refused like the Check calls refuse them.
-    if (FAILED(CheckAdapterAndType(adapter, type, nullptr))) return D3DERR_INVALIDCALL;
+    if (FAILED(CheckAdapterAndType(adapter, type, nullptr))) return Refuse(Failure::DeviceType);
     // Exactly one kind of vertex processing.
     const DWORD processing = behaviorFlags & kVertexProcessingFlags;
     if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
         processing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::VertexProcessing);
     if (parameters->BackBufferCount > kMaxBackBuffers) {
         // The count the device can give, proposed to the caller for a second attempt.
         parameters->BackBufferCount = kMaxBackBuffers;
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::TooManyBackBuffers);
     }
-    if (!parameters->Windowed && !IsFullScreenMode(adapters_[adapter], *parameters)) return D3DERR_INVALIDCALL;
+    if (!parameters->Windowed && !IsFullScreenMode(adapters_[adapter], *parameters))
+        return Refuse(Failure::FullScreenMode);
     if (!factory_) return D3DERR_NOTAVAILABLE;
     return factory_(this, adapter, type, focusWindow, behaviorFlags, parameters, device);
 }

@@ -2,8 +2,9 @@
 // targets, and read-back of surfaces.
 #include <cstring>
 
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/pixelformat.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {
 namespace {
@@ -14,9 +15,11 @@ constexpr DWORD kBufferUsages = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING
 bool IsPool(D3DPOOL pool) { return pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED || pool == D3DPOOL_SYSTEMMEM; }
 
 HRESULT CheckBufferArguments(UINT length, DWORD usage, D3DPOOL pool, void* out) {
-    if (out == nullptr || length == 0 || (usage & ~kBufferUsages) != 0 || !IsPool(pool)) return D3DERR_INVALIDCALL;
+    if (out == nullptr) return Refuse(Failure::NullPointer);
+    if (length == 0) return Refuse(Failure::ResourceSize);
+    if ((usage & ~kBufferUsages) != 0) return Refuse(Failure::ResourceUsage);
     // Dynamic buffers cannot be managed.
-    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+    if (!IsPool(pool) || ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)) return Refuse(Failure::ResourcePool);
     return D3D_OK;
 }
 
@@ -49,16 +52,18 @@ ModelTexture* ModelDevice::OwnTexture(IDirect3DBaseTexture8* texture) const {
 
 HRESULT ModelDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                    IDirect3DTexture8** texture) {
-    if (texture == nullptr) return D3DERR_INVALIDCALL;
+    if (texture == nullptr) return Refuse(Failure::NullPointer);
     *texture = nullptr;
     const UINT maxSize = creation_.limits.maxTextureSize;
-    if (width == 0 || height == 0 || width > maxSize || height > maxSize || !IsPool(pool)) return D3DERR_INVALIDCALL;
-    if ((usage & ~D3DUSAGE_RENDERTARGET) != 0 || !IsTextureFormat(format)) return D3DERR_INVALIDCALL;
+    if (width == 0 || height == 0 || width > maxSize || height > maxSize) return Refuse(Failure::ResourceSize);
+    if (!IsPool(pool)) return Refuse(Failure::ResourcePool);
+    if ((usage & ~D3DUSAGE_RENDERTARGET) != 0) return Refuse(Failure::ResourceUsage);
+    if (!IsTextureFormat(format)) return Refuse(Failure::ResourceFormat);
     // Render targets live in the default pool and need a format that can be drawn into.
-    if ((usage & D3DUSAGE_RENDERTARGET) && (pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(format)))
-        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return Refuse(Failure::ResourcePool);
+    if ((usage & D3DUSAGE_RENDERTARGET) && !IsRenderTargetFormat(format)) return Refuse(Failure::ResourceFormat);
     const UINT full = FullMipLevels(width, height);
-    if (levels > full) return D3DERR_INVALIDCALL;
+    if (levels > full) return Refuse(Failure::TooManyLevels);
     *texture = new ModelTexture(this, width, height, levels == 0 ? full : levels, usage, format, pool);
     return D3D_OK;
 }
@@ -66,11 +71,12 @@ HRESULT ModelDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD u
 HRESULT ModelDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                         IDirect3DVertexBuffer8** buffer) {
     if (buffer != nullptr) *buffer = nullptr;
-    if (FAILED(CheckBufferArguments(length, usage, pool, buffer))) return D3DERR_INVALIDCALL;
+    if (const HRESULT checked = CheckBufferArguments(length, usage, pool, buffer); FAILED(checked)) return checked;
     if (fvf != 0) {
         // A buffer with an FVF holds at least one vertex of it.
         FvfLayout layout;
-        if (!DecodeFvf(fvf, &layout) || length < layout.stride) return D3DERR_INVALIDCALL;
+        if (!DecodeFvf(fvf, &layout)) return Refuse(Failure::ResourceFormat);
+        if (length < layout.stride) return Refuse(Failure::BufferTooSmall);
     }
     *buffer = new ModelVertexBuffer(this, length, usage, fvf, pool);
     return D3D_OK;
@@ -79,9 +85,9 @@ HRESULT ModelDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3D
 HRESULT ModelDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                        IDirect3DIndexBuffer8** buffer) {
     if (buffer != nullptr) *buffer = nullptr;
-    if (FAILED(CheckBufferArguments(length, usage, pool, buffer))) return D3DERR_INVALIDCALL;
-    if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
-    if (length < (format == D3DFMT_INDEX16 ? 2u : 4u)) return D3DERR_INVALIDCALL;
+    if (const HRESULT checked = CheckBufferArguments(length, usage, pool, buffer); FAILED(checked)) return checked;
+    if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return Refuse(Failure::IndexFormat);
+    if (length < (format == D3DFMT_INDEX16 ? 2u : 4u)) return Refuse(Failure::BufferTooSmall);
     *buffer = new ModelIndexBuffer(this, length, usage, format, pool);
     return D3D_OK;
 }
@@ -89,15 +95,18 @@ HRESULT ModelDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT forma
 HRESULT ModelDevice::UpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination) {
     ModelTexture* src = source ? OwnTexture(source) : nullptr;
     ModelTexture* dst = destination ? OwnTexture(destination) : nullptr;
-    if (src == nullptr || dst == nullptr || src == dst) return D3DERR_INVALIDCALL;
+    if (source == nullptr || destination == nullptr) return Refuse(Failure::NullPointer);
+    if (src == nullptr || dst == nullptr) return Refuse(Failure::ForeignObject);
+    if (src == dst) return Refuse(Failure::UpdateTextureKinds);
     // From system memory into the default pool, same format. A render-target destination keeps
     // its pixels in the backend, which this copy cannot reach.
     if (src->Pool() != D3DPOOL_SYSTEMMEM || dst->Pool() != D3DPOOL_DEFAULT || dst->IsRenderTarget() ||
         src->Format() != dst->Format())
-        return D3DERR_INVALIDCALL;
+        return Refuse(Failure::UpdateTextureKinds);
     const int first = MatchingSourceLevel(*src, *dst);
-    if (first < 0 || src->LevelCount() - static_cast<UINT>(first) < dst->LevelCount()) return D3DERR_INVALIDCALL;
-    if (AnyLevelLocked(*src) || AnyLevelLocked(*dst)) return D3DERR_INVALIDCALL;
+    if (first < 0 || src->LevelCount() - static_cast<UINT>(first) < dst->LevelCount())
+        return Refuse(Failure::NoMatchingLevel);
+    if (AnyLevelLocked(*src) || AnyLevelLocked(*dst)) return Refuse(Failure::Locked);
     for (UINT level = 0; level < dst->LevelCount(); ++level) {
         const ModelSurface* from = src->Level(static_cast<UINT>(first) + level);
         ModelSurface* to = dst->Level(level);
@@ -116,16 +125,16 @@ HRESULT ModelDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DS
         // A colour target is a back buffer or a level of a render-target texture.
         if (colour == nullptr || colour->Kind() == SurfaceKind::DepthStencil ||
             (colour->Usage() & D3DUSAGE_RENDERTARGET) == 0)
-            return D3DERR_INVALIDCALL;
+            return Refuse(Failure::NotRenderTarget);
     }
     ModelSurface* depth = nullptr;
     if (depthStencil != nullptr) {
         depth = OwnSurface(depthStencil);
-        if (depth == nullptr || depth->Kind() != SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
+        if (depth == nullptr || depth->Kind() != SurfaceKind::DepthStencil) return Refuse(Failure::NotDepthSurface);
         // The depth buffer must cover the colour target and match its multisampling.
         if (depth->Width() < colour->Width() || depth->Height() < colour->Height() ||
             depth->MultiSample() != colour->MultiSample())
-            return D3DERR_INVALIDCALL;
+            return Refuse(Failure::DepthSurfaceTooSmall);
     }
     colour->PinSurface();
     if (depth) depth->PinSurface();
@@ -140,14 +149,14 @@ HRESULT ModelDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DS
 }
 
 HRESULT ModelDevice::GetRenderTarget(IDirect3DSurface8** renderTarget) {
-    if (renderTarget == nullptr) return D3DERR_INVALIDCALL;
+    if (renderTarget == nullptr) return Refuse(Failure::NullPointer);
     state_.renderTarget->AddRef();
     *renderTarget = state_.renderTarget;
     return D3D_OK;
 }
 
 HRESULT ModelDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
-    if (depthStencil == nullptr) return D3DERR_INVALIDCALL;
+    if (depthStencil == nullptr) return Refuse(Failure::NullPointer);
     *depthStencil = state_.depthStencil;
     if (*depthStencil == nullptr) return D3DERR_NOTFOUND;
     state_.depthStencil->AddRef();
@@ -158,7 +167,9 @@ HRESULT ModelDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
 
 HRESULT ModelDevice::ReadSurface(IDirect3DSurface8* surface, ArgbImage* image) {
     ModelSurface* own = surface ? OwnSurface(surface) : nullptr;
-    if (own == nullptr || image == nullptr || own->Kind() == SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
+    if (image == nullptr) return Refuse(Failure::NullPointer);
+    if (own == nullptr) return Refuse(Failure::ForeignObject);
+    if (own->Kind() == SurfaceKind::DepthStencil) return Refuse(Failure::DepthSurfaceRead);
     if (!own->HasCpuStorage()) return backend_->ReadSurface(*own, image);
     image->width = own->Width();
     image->height = own->Height();
@@ -170,7 +181,7 @@ HRESULT ModelDevice::ReadSurface(IDirect3DSurface8* surface, ArgbImage* image) {
 }
 
 HRESULT ModelDevice::ReadPresented(ArgbImage* image) {
-    if (image == nullptr) return D3DERR_INVALIDCALL;
+    if (image == nullptr) return Refuse(Failure::NullPointer);
     return backend_->ReadPresented(image);
 }
 

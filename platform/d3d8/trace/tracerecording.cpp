@@ -1,0 +1,108 @@
+// The trace recording: frame counting and the calls a trace carries.
+#include "platform/d3d8/trace/tracerecording.h"
+#include "platform/d3d8/model/failure.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace d3d8::trace {
+
+TraceRecording::TraceRecording(ModelDevice& device, UINT frame, std::filesystem::path folder, UINT firstFrame,
+                               UINT frameCount)
+    : device_(device), frame_(frame), folder_(std::move(folder)), nextRecorded_(firstFrame), framesLeft_(frameCount) {}
+
+TraceRecording::~TraceRecording() { CloseFrame(); }
+
+bool TraceRecording::Begin() { return frame_ != nextRecorded_ || OpenFrame(); }
+
+bool TraceRecording::OpenFrame() {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame%06u.trace", frame_);
+    const D3DPRESENT_PARAMETERS& p = device_.PresentParameters();
+    const std::string size = std::to_string(p.BackBufferWidth) + "x" + std::to_string(p.BackBufferHeight);
+    writer_ = std::make_unique<TraceWriter>();
+    if (!writer_->Open(folder_ / name, "Frame " + std::to_string(frame_) + " of the program, recorded on a " + size +
+                                           " back buffer.\nReplay it with --size " + size + ".")) {
+        writer_.reset();
+        writeFailed_ = true;
+        framesLeft_ = 0;
+        return false;
+    }
+    writer_->WriteStartState(device_);
+    return true;
+}
+
+void TraceRecording::CloseFrame() {
+    if (!writer_) return;
+    if (!writer_->Close()) writeFailed_ = true;
+    for (const std::string& warning : writer_->Warnings()) warnings_.push_back(warning);
+    writer_.reset();
+}
+
+void TraceRecording::Presented() {
+    if (writer_) {
+        writer_->Present(device_, "final");
+        CloseFrame();
+        --framesLeft_;
+        ++nextRecorded_;
+    }
+    ++frame_;
+    if (framesLeft_ > 0 && frame_ == nextRecorded_) OpenFrame();
+}
+
+void TraceRecording::Called(const RecordedCall& call) {
+    const std::string& name = call.name;
+    if (name == "Present") return Presented();
+    // Textures, buffers and bindings reach a trace through the draws that use them; failed calls
+    // changed nothing.
+    if (!writer_ || FAILED(call.result) || call.object != nullptr) return;
+    TraceWriter& w = *writer_;
+    auto dword = [&](std::size_t n) { return static_cast<DWORD>(call.Int(n)); };
+    if (call.draw) {
+        w.Draw(device_, *call.draw);
+    } else if (name == "SetRenderState") {
+        w.RenderState(dword(0), dword(1));
+    } else if (name == "SetTextureStageState") {
+        w.StageState(dword(0), dword(1), dword(2));
+    } else if (name == "SetTransform") {
+        w.Transform(dword(0), *call.matrix);
+    } else if (name == "SetViewport") {
+        w.Viewport(*call.viewport);
+    } else if (name == "SetMaterial") {
+        w.Material(*call.material);
+    } else if (name == "SetLight") {
+        w.Light(dword(0), *call.light);
+    } else if (name == "LightEnable") {
+        w.LightEnable(dword(0), dword(1) != FALSE);
+    } else if (name == "SetVertexShader") {
+        w.VertexShader(dword(0));
+    } else if (name == "SetRenderTarget") {
+        w.RenderTarget(device_);
+    } else if (name == "BeginScene") {
+        w.BeginScene();
+    } else if (name == "EndScene") {
+        w.EndScene();
+    } else if (name == "Clear") {
+        w.Clear(device_, dword(0), call.rects.empty() ? nullptr : call.rects.data(), dword(2), dword(3), call.Float(4),
+                dword(5));
+    }
+}
+
+HRESULT StartTraceRecording(IDirect3DDevice8* device, const std::filesystem::path& folder, UINT firstFrame,
+                            UINT frameCount, std::shared_ptr<const TraceRecording>* recording) {
+    WatchedDevice* watched = WatcherOf(device);
+    if (watched == nullptr) return Refuse(Failure::NotWatched);
+    if (frameCount == 0 || firstFrame < watched->Presents()) return Refuse(Failure::FrameRange);
+    for (const std::shared_ptr<CallSink>& sink : watched->Sinks())
+        if (dynamic_cast<const TraceRecording*>(sink.get()) != nullptr) return Refuse(Failure::RecordingInProgress);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) return E_FAIL;
+    auto made = std::make_shared<TraceRecording>(watched->Model(), watched->Presents(), folder, firstFrame, frameCount);
+    if (!made->Begin()) return E_FAIL;
+    watched->AddSink(made);
+    if (recording) *recording = made;
+    return D3D_OK;
+}
+
+}  // namespace d3d8::trace

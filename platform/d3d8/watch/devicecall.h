@@ -1,0 +1,48 @@
+// One call made through a watched device, as its call sinks receive it: the name, the arguments,
+// the result and copies of what pointers pointed to (matrices, lights, materials, viewports,
+// clear rectangles, the vertex and index bytes a draw read).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/model/drawrecord.h"
+
+namespace d3d8 {
+
+// One argument: an integer (DWORD, UINT, enums, BOOL), a float, or an object pointer (kept for
+// identity comparisons only; the object may be gone).
+struct CallArg {
+    enum class Kind { Integer, Float, Pointer };
+    Kind kind = Kind::Integer;
+    std::uint64_t integer = 0;
+    float real = 0.0f;
+    const void* pointer = nullptr;
+
+    static CallArg Int(std::uint64_t v) { return {Kind::Integer, v, 0.0f, nullptr}; }
+    static CallArg Real(float v) { return {Kind::Float, 0, v, nullptr}; }
+    static CallArg Ptr(const void* p) { return {Kind::Pointer, 0, 0.0f, p}; }
+};
+
+struct RecordedCall {
+    std::string name;
+    std::vector<CallArg> args;
+    HRESULT result = D3D_OK;
+    const void* object = nullptr;  // for resource calls: the resource; for device calls: null
+    std::optional<D3DMATRIX> matrix;
+    std::optional<D3DLIGHT8> light;
+    std::optional<D3DMATERIAL8> material;
+    std::optional<D3DVIEWPORT8> viewport;
+    std::optional<RECT> rect;
+    std::vector<D3DRECT> rects;
+    std::optional<RecordedDraw> draw;
+
+    // Argument n as an integer / float / pointer; the wrong kind or a missing argument throws
+    // std::out_of_range so a test fails loudly.
+    std::uint64_t Int(std::size_t n) const;
+    float Float(std::size_t n) const;
+    const void* Pointer(std::size_t n) const;
+};
+
+}  // namespace d3d8
