@@ -39,11 +39,11 @@ TEST(CaptureOptions, AcceptsEachOutputWithItsSettings) {
     EXPECT_EQ(video->width, 0);  // the configured size
     EXPECT_TRUE(Parse({"--trace", "3", "--out", "d"}));
     EXPECT_TRUE(Parse({"--timing", "--until", "20"}));
+    EXPECT_TRUE(Parse({"--until", "20"}));  // draws every frame, writes nothing
 }
 
 TEST(CaptureOptions, RefusesWhatCannotBeMade) {
     const std::vector<std::vector<std::string>> wrong = {
-        {},                                      // no output
         {"--at", "1", "--video", "v.mp4"},       // two outputs
         {"--at", "1"},                           // pictures without a folder
         {"--at", "112", "--out", "d"},           // past the show's end
@@ -145,6 +145,7 @@ TEST(CaptureTool, InterruptedVideoIsStillFinished) {
 
 TEST(CaptureTool, ClearErrors) {
     EXPECT_EQ(RunInBuild("./ostrel-capture --at 1 > /dev/null 2>&1"), 2);
+    EXPECT_EQ(RunInBuild("./ostrel-capture --timing --video /tmp/x.mp4 > /dev/null 2>&1"), 2);
     EXPECT_EQ(RunInBuild("./ostrel-capture --at 1 --out /proc/no-such-folder > /dev/null 2>&1"), 1);
     EXPECT_EQ(RunInBuild("PATH=/nonexistent ./ostrel-capture --video /tmp/x.mp4 > /dev/null 2>&1"), 1);
 }

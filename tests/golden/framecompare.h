@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace golden {
 

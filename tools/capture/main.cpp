@@ -15,7 +15,7 @@
 
 #include "app/program.h"
 #include "headers/3deng_dx8/3dengine.h"
-#include "platform/d3d8/trace/tracingdevice.h"
+#include "platform/d3d8/trace/tracerecording.h"
 #include "platform/d3dx/pngwrite.h"
 #include "tools/capture/frametimes.h"
 #include "tools/capture/options.h"
@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
             }
         }
         // Frames nobody sees run without their pixel work: the show's state never depends on it.
-        const bool seen = options.timing || !options.videoFile.empty() || pictures.count(n) || traces.count(n);
+        const bool stillsOnly = !pictures.empty() || !traces.empty();
+        const bool seen = !stillsOnly || pictures.count(n) || traces.count(n);
         const auto before = Clock::now();
         if (!runner.RenderFrame(n, seen)) break;
         if (options.timing) {

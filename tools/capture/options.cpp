@@ -8,7 +8,8 @@ namespace capture {
 
 const char* const Usage =
     "usage: ostrel-capture [--size WxH] [--fps N] [--until SECONDS]\n"
-    "                      (--at T1,T2,... --out DIR | --trace T1,T2,... --out DIR | --video FILE.mp4 | --timing)\n"
+    "                      [--at T1,T2,... --out DIR | --trace T1,T2,... --out DIR | --video FILE.mp4 | --timing]\n"
+    "Without an output it draws every frame up to --until and reports the speed.\n"
     "Runs the show on a virtual clock, frame n at show time n / fps, from the program's folder.\n"
     "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
     "800x600, 1024x768, ...); without --size the configuration's size is used.\n";
@@ -97,8 +98,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
     }
     const bool stills = !options.pictureTimes.empty() || !options.traceTimes.empty();
     const int outputs = int(stills) + int(!options.videoFile.empty()) + int(options.timing);
-    if (outputs != 1) {
-        error = "give one output: --at or --trace with --out, --video, or --timing";
+    // No output at all is a run that draws every frame and reports its speed.
+    if (outputs > 1) {
+        error = "give at most one output: --at or --trace with --out, --video, or --timing";
         return std::nullopt;
     }
     if (stills && options.outFolder.empty()) {

@@ -7,7 +7,7 @@
 #include "app/window.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/trace/tracingdevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 #include "show/showstate.h"
 
 namespace capture {
@@ -71,7 +71,7 @@ bool ShowRunner::RenderFrame(std::int64_t n, bool pixels) {
 }
 
 bool ShowRunner::ReadFrame(d3d8::ArgbImage& image) {
-    d3d8::ModelDevice* model = engine ? d3d8::trace::UnderlyingModel(engine->device) : nullptr;
+    d3d8::ModelDevice* model = engine ? d3d8::ModelBehind(engine->device) : nullptr;
     return model != nullptr && model->ReadPresented(&image) == D3D_OK;
 }
 

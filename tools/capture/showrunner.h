@@ -7,7 +7,7 @@
 #include <utility>
 #include <string>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 #include "platform/win32/perfcounter.h"
 
 class Engine;

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "platform/d3d8/devicebackend.h"
+#include "platform/d3d8/model/devicebackend.h"
 
 namespace capture {
 

@@ -23,8 +23,8 @@
 #include "headers/3deng_dx8/SceneLoader.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
-#include "platform/d3d8/modeldevice.h"
-#include "platform/d3d8/trace/tracingdevice.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/d3dx/pngwrite.h"
 
 namespace {
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     engine->Present();
 
     d3d8::ArgbImage image;
-    d3d8::ModelDevice* model = d3d8::trace::UnderlyingModel(engine->device);
+    d3d8::ModelDevice* model = d3d8::ModelBehind(engine->device);
     if (!model || FAILED(model->ReadPresented(&image)) || !d3dx::WritePngRgb(o.out, image)) {
         std::fprintf(stderr, "scenepreview: cannot write %s\n", o.out.c_str());
         return 1;
