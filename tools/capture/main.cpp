@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         if (!capture::WriteShowAudio(audioFile, options.fps, lastFrame + 1, error)) return Fail(error);
         const auto [w, h] = runner.FrameSize();
         if (!video.Open(options.videoFile, w, h, options.fps, audioFile, error)) return Fail(error);
+        if (!runner.KeepFrameCopies()) return Fail("the device cannot keep copies of its frames");
     }
 
     Progress progress(lastFrame, options.fps);
@@ -149,13 +150,18 @@ int main(int argc, char** argv) {
             std::printf("%s\n", file.c_str());
         }
         if (traces.count(n)) std::printf("%.3f s: frame%06lld.trace\n", runner.TimeOf(n), static_cast<long long>(n + 1));
-        if (!options.videoFile.empty() && (!runner.ReadFrame(image) || !video.WriteFrame(image))) {
+        // The frame before this one goes to the video while this one may still be drawing.
+        if (!options.videoFile.empty() && n > 0 && (!runner.ReadFrameCopy(1, image) || !video.WriteFrame(image))) {
             status = Fail("ffmpeg stopped taking frames");
             break;
         }
         progress.Frame(n, runner.TimeOf(n));
     }
     progress.Done(n);
+    if (!options.videoFile.empty() && status == 0 && n > 0 &&
+        (!runner.ReadFrameCopy(0, image) || !video.WriteFrame(image))) {
+        status = Fail("ffmpeg stopped taking frames");
+    }
     runner.Finish();
     if (!options.videoFile.empty()) {
         if (!video.Close() && status == 0) status = Fail("ffmpeg could not finish " + options.videoFile);

@@ -75,6 +75,16 @@ bool ShowRunner::ReadFrame(d3d8::ArgbImage& image) {
     return model != nullptr && model->ReadPresented(&image) == D3D_OK;
 }
 
+bool ShowRunner::KeepFrameCopies() {
+    d3d8::ModelDevice* model = engine ? d3d8::ModelBehind(engine->device) : nullptr;
+    return model != nullptr && model->KeepPresentedCopies(true) == D3D_OK;
+}
+
+bool ShowRunner::ReadFrameCopy(unsigned framesAgo, d3d8::ArgbImage& image) {
+    d3d8::ModelDevice* model = engine ? d3d8::ModelBehind(engine->device) : nullptr;
+    return model != nullptr && model->ReadPresentedCopy(framesAgo, &image) == D3D_OK;
+}
+
 double ShowRunner::SyncedRenderSeconds(std::chrono::steady_clock::time_point start) {
     using Clock = std::chrono::steady_clock;
     ReadFrame(readBack);

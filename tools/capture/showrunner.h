@@ -29,6 +29,10 @@ public:
     bool RenderFrame(std::int64_t n, bool pixels = true);
     // What the last frame presented, top row first.
     bool ReadFrame(d3d8::ArgbImage& image);
+    // From now on each frame is also copied without waiting for it; ReadFrameCopy(1) then reads
+    // the frame before the last one while the last one may still be drawing.
+    bool KeepFrameCopies();
+    bool ReadFrameCopy(unsigned framesAgo, d3d8::ArgbImage& image);
     // Seconds from `start` until the last frame was drawn in full: the frame is waited for by
     // reading it back, and a second read-back's time, the read-back's own cost, taken off.
     double SyncedRenderSeconds(std::chrono::steady_clock::time_point start);

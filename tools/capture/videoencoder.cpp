@@ -53,7 +53,7 @@ bool VideoEncoder::Open(const std::string& file, int width, int height, int fps,
         ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size, "-r", rate, "-i", "pipe:0",
         "-i", audioFile, "-map", "0:v", "-map", "1:a",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-shortest", "-movflags", "+faststart", file};
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -78,26 +78,65 @@ bool VideoEncoder::Open(const std::string& file, int width, int height, int fps,
         return false;
     }
     pipe = ends[1];
+    sender = std::thread([this] { SendFrames(); });
     return true;
 }
 
 bool VideoEncoder::WriteFrame(const d3d8::ArgbImage& image) {
-    // ARGB words in memory are the bytes B, G, R, A: ffmpeg's bgra.
-    const auto* bytes = reinterpret_cast<const char*>(image.pixels.data());
-    std::size_t left = image.pixels.size() * sizeof(DWORD);
-    while (left > 0) {
-        const ssize_t written = write(pipe, bytes, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return queue.size() < MaxQueued || broken; });
+    if (broken) return false;
+    std::vector<DWORD> frame;
+    if (!spare.empty()) {
+        frame = std::move(spare.back());
+        spare.pop_back();
     }
+    frame.assign(image.pixels.begin(), image.pixels.end());
+    queue.push_back(std::move(frame));
+    changed.notify_all();
     return true;
 }
 
+void VideoEncoder::SendFrames() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return !queue.empty() || closing; });
+        if (queue.empty()) return;
+        std::vector<DWORD> frame = std::move(queue.front());
+        queue.pop_front();
+        lock.unlock();
+        // ARGB words in memory are the bytes B, G, R, A: ffmpeg's bgra.
+        const auto* bytes = reinterpret_cast<const char*>(frame.data());
+        std::size_t left = frame.size() * sizeof(DWORD);
+        bool failed = false;
+        while (left > 0 && !failed) {
+            const ssize_t written = write(pipe, bytes, left);
+            if (written < 0) {
+                failed = errno != EINTR;
+                continue;
+            }
+            bytes += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        lock.lock();
+        spare.push_back(std::move(frame));
+        if (failed) {
+            broken = true;
+            queue.clear();
+        }
+        changed.notify_all();
+    }
+}
+
 bool VideoEncoder::Close() {
+    if (sender.joinable()) {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        sender.join();
+    }
     if (pipe >= 0) {
         close(pipe);
         pipe = -1;

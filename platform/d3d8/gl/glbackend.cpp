@@ -42,6 +42,7 @@ Backend::Backend(std::unique_ptr<Context> context) : context_(std::move(context)
 Backend::~Backend() {
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
+    ReleasePresentedCopies();
     glDeleteFramebuffers(1, &presentedFbo_);
     glDeleteTextures(1, &presentedTexture_);
     // The caches release their GL objects as members, while the context (declared first) lives.
@@ -277,6 +278,7 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     // The presented image is kept (resolved from multisampling) for read-back.
     GL_CHECK(glBlitNamedFramebuffer(source.fbo, presentedFbo_, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                                     GL_NEAREST));
+    if (copyBuffers_[0] != 0) StartPresentedCopy();
     if (context_->Offscreen()) return D3D_OK;
     int drawableWidth = 0, drawableHeight = 0;
     context_->DrawableSize(&drawableWidth, &drawableHeight);
@@ -354,9 +356,69 @@ HRESULT Backend::ReadPresented(d3d8::ArgbImage* image) {
     GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
     GL_CHECK(glGetTextureImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                                static_cast<GLsizei>(image->pixels.size() * sizeof(DWORD)), image->pixels.data()));
+    FinishReadBack(image);
+    return D3D_OK;
+}
+
+void Backend::FinishReadBack(d3d8::ArgbImage* image) const {
     if (!presentedHasAlpha_) {
         for (DWORD& pixel : image->pixels) pixel |= 0xFF000000u;
     }
+}
+
+HRESULT Backend::KeepPresentedCopies(bool on) {
+    context_->MakeCurrent();
+    ReleasePresentedCopies();
+    if (!on) return D3D_OK;
+    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    const auto bytes = static_cast<GLsizeiptr>(std::size_t{backBuffer.Width()} * backBuffer.Height() * sizeof(DWORD));
+    GL_CHECK(glCreateBuffers(2, copyBuffers_));
+    for (GLuint buffer : copyBuffers_) {
+        GL_CHECK(glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_READ_BIT));
+    }
+    return D3D_OK;
+}
+
+void Backend::ReleasePresentedCopies() {
+    for (GLsync& fence : copyFences_) {
+        if (fence != nullptr) glDeleteSync(fence);
+        fence = nullptr;
+    }
+    if (copyBuffers_[0] != 0) glDeleteBuffers(2, copyBuffers_);
+    copyBuffers_[0] = copyBuffers_[1] = 0;
+    copiesMade_ = 0;
+}
+
+// Queued behind the frame's drawing; the flush sets the rasteriser to work on it at once, so
+// the caller can go on to the next frame.
+void Backend::StartPresentedCopy() {
+    const UINT slot = copiesMade_ % 2;
+    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    const auto bytes = static_cast<GLsizei>(std::size_t{backBuffer.Width()} * backBuffer.Height() * sizeof(DWORD));
+    if (copyFences_[slot] != nullptr) glDeleteSync(copyFences_[slot]);
+    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
+    GL_CHECK(glGetTextureImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bytes, nullptr));
+    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
+    copyFences_[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    ++copiesMade_;
+}
+
+HRESULT Backend::ReadPresentedCopy(UINT framesAgo, d3d8::ArgbImage* image) {
+    if (copyBuffers_[0] == 0 || framesAgo > 1 || framesAgo >= copiesMade_) {
+        return d3d8::Refuse(d3d8::Failure::NothingPresented);
+    }
+    context_->MakeCurrent();
+    const UINT slot = (copiesMade_ - 1 - framesAgo) % 2;
+    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    image->width = backBuffer.Width();
+    image->height = backBuffer.Height();
+    image->pixels.resize(std::size_t{image->width} * image->height);
+    const auto bytes = static_cast<GLsizeiptr>(image->pixels.size() * sizeof(DWORD));
+    glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{10} * 1000 * 1000 * 1000);
+    GL_CHECK(glGetNamedBufferSubData(copyBuffers_[slot], 0, bytes, image->pixels.data()));
+    FinishReadBack(image);
     return D3D_OK;
 }
 

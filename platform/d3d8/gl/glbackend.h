@@ -35,6 +35,8 @@ public:
     HRESULT UnlockSurface(d3d8::ModelSurface& surface) override;
     HRESULT ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image) override;
     HRESULT ReadPresented(d3d8::ArgbImage* image) override;
+    HRESULT KeepPresentedCopies(bool on) override;
+    HRESULT ReadPresentedCopy(UINT framesAgo, d3d8::ArgbImage* image) override;
 
     // Number of generated programs so far (for tests and benchmarks).
     std::size_t ProgramCount() const { return programs_.Size(); }
@@ -72,6 +74,14 @@ private:
     DrawUniforms uniforms_{};
     GLuint presentedTexture_ = 0, presentedFbo_ = 0;
     bool presentedHasAlpha_ = false;
+    // Copies of the last two presented images in pixel-pack buffers, each with the fence that
+    // says when its copy is done; only while KeepPresentedCopies is on.
+    void StartPresentedCopy();
+    void ReleasePresentedCopies();
+    void FinishReadBack(d3d8::ArgbImage* image) const;
+    GLuint copyBuffers_[2] = {0, 0};
+    GLsync copyFences_[2] = {nullptr, nullptr};
+    UINT copiesMade_ = 0;
     std::unordered_map<const d3d8::ModelSurface*, LockedSurface> locks_;
 };
 

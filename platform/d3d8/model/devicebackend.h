@@ -20,6 +20,8 @@
 //                              depth-stencil, render-target texture levels).
 //   ReadSurface(surface, image)  read-back of such a surface as ARGB8 rows.
 //   ReadPresented(image)       read-back of the most recently presented image.
+//   KeepPresentedCopies(on), ReadPresentedCopy(framesAgo, image)
+//                              read-back of recent presents that does not stall the next frame.
 //
 // Resources carry a process-unique id (ModelSurface::SurfaceId, ModelTexture::Id, buffer Id) and
 // content versions, so GPU copies can be cached by (id, version); each resource also has a
@@ -114,6 +116,13 @@ public:
     virtual HRESULT UnlockSurface(ModelSurface& surface) { return Refuse(Failure::NotLocked); }
     virtual HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) { return Refuse(Failure::NotReadable); }
     virtual HRESULT ReadPresented(ArgbImage* image) { return Refuse(Failure::NothingPresented); }
+    // With `on`, every later Present also starts a copy of the presented image that does not wait
+    // for the drawing to finish; the last two are kept for ReadPresentedCopy. Off by default, so a
+    // program that never reads its frames pays nothing.
+    virtual HRESULT KeepPresentedCopies(bool on) { return Refuse(Failure::NotReadable); }
+    // The kept copy of the image presented `framesAgo` Presents ago (0 = the last, at most 1):
+    // reading the frame before the last one lets the next frame be drawn meanwhile.
+    virtual HRESULT ReadPresentedCopy(UINT framesAgo, ArgbImage* image) { return Refuse(Failure::NothingPresented); }
 };
 
 }  // namespace d3d8

@@ -127,6 +127,8 @@ public:
     // The surface's contents as ARGB: CPU-held surfaces directly, others through the backend.
     HRESULT ReadSurface(IDirect3DSurface8* surface, ArgbImage* image);
     HRESULT ReadPresented(ArgbImage* image);
+    HRESULT KeepPresentedCopies(bool on) { return backend_->KeepPresentedCopies(on); }
+    HRESULT ReadPresentedCopy(UINT framesAgo, ArgbImage* image);
     // At most one tap; null removes it.
     void SetTap(ModelTap* tap) { tap_ = tap; }
     // The device the application holds: the model itself, or a decorator in front of it, which

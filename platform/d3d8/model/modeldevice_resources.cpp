@@ -185,4 +185,9 @@ HRESULT ModelDevice::ReadPresented(ArgbImage* image) {
     return backend_->ReadPresented(image);
 }
 
+HRESULT ModelDevice::ReadPresentedCopy(UINT framesAgo, ArgbImage* image) {
+    if (image == nullptr) return Refuse(Failure::NullPointer);
+    return backend_->ReadPresentedCopy(framesAgo, image);
+}
+
 }  // namespace d3d8
