@@ -26,6 +26,27 @@ protected:
     }
 };
 
+// Copies kept without waiting: the frame before the last one and the last one, each as presented.
+TEST_F(TargetTest, KeptCopiesOfTheLastTwoPresents) {
+    d3d8::ModelDevice* model = d3d8::ModelBehind(device);
+    d3d8::ArgbImage image;
+    EXPECT_EQ(model->ReadPresentedCopy(0, &image), D3DERR_INVALIDCALL);  // not asked for
+    ASSERT_EQ(model->KeepPresentedCopies(true), D3D_OK);
+    const DWORD colours[] = {0xFF102030, 0xFF405060, 0xFF708090};
+    for (DWORD colour : colours) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    ASSERT_EQ(model->ReadPresentedCopy(1, &image), D3D_OK);
+    EXPECT_EQ(image.width, kSize);
+    EXPECT_EQ(image.pixels.front(), colours[1]);
+    EXPECT_EQ(image.pixels.back(), colours[1]);
+    ASSERT_EQ(model->ReadPresentedCopy(0, &image), D3D_OK);
+    EXPECT_EQ(image.pixels.front(), colours[2]);
+    EXPECT_EQ(model->ReadPresentedCopy(2, &image), D3DERR_INVALIDCALL);  // only two are kept
+    EXPECT_EQ(Presented(device).pixels, image.pixels);
+}
+
 TEST_F(TargetTest, DrawIntoATextureThenSampleIt) {
     IDirect3DSurface8* backBuffer = nullptr;
     IDirect3DSurface8* depth = nullptr;
