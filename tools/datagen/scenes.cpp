@@ -371,8 +371,8 @@ SceneDescription OpeningScene(const Fonts& fonts) {
         WithMaps(Material("Lettering", {255, 214, 140}, white, 50), {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 60, "envmap.jpg"}}),
         [] {
             // Lit mostly by itself: the noise texture's clouds glow in their own colour.
-            MaterialDescription m = WithMaps(Material("Orb", {110, 170, 255}), {{TextureMap, 100, "star.jpg"}});
-            m.selfIllumination = 30;
+            MaterialDescription m = WithMaps(Material("Orb", {140, 190, 255}), {{TextureMap, 100, "star.jpg"}});
+            m.selfIllumination = 50;
             return m;
         }(),
         WithMaps(Material("HeartRed", {190, 16, 48}, white, 70), {{ReflectionMap, 50, "envmap.jpg"}}),
