@@ -368,7 +368,14 @@ SceneDescription OpeningScene(const Fonts& fonts) {
 
     const Rgb white{255, 255, 255};
     s.materials = {
-        WithMaps(Material("Lettering", {255, 214, 140}, white, 50), {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 60, "envmap.jpg"}}),
+        // Barely translucent, so that the title is drawn after everything else, over the balloons
+        // behind it, also while it fades out.
+        [&] {
+            MaterialDescription m = WithMaps(Material("Lettering", {255, 214, 140}, white, 50),
+                                             {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 60, "envmap.jpg"}});
+            m.transparency = 1;
+            return m;
+        }(),
         [] {
             // Lit mostly by itself: the noise texture's clouds glow in their own colour.
             MaterialDescription m = WithMaps(Material("Orb", {140, 190, 255}), {{TextureMap, 100, "star.jpg"}});
@@ -397,9 +404,9 @@ SceneDescription OpeningScene(const Fonts& fonts) {
     s.materials[11].transparency = 25;  // the flames
     for (int i = 14; i <= 16; ++i) s.materials[i].transparency = 18;  // the balloons
 
-    // Opaque meshes are drawn in the reverse of their order here: the text and the orb, which
-    // blend with what lies behind them, come first so that they are drawn last.
-    s.meshes.push_back(Mesh("Text", TitleText(fonts), "Lettering"));
+    // Opaque meshes are drawn in the reverse of their order here: the orb, which blends with what
+    // lies behind it, comes first so that it is drawn after them; the sky and the ground come
+    // late, where the depth test spares most of their pixels.
     MeshDescription orb = Mesh("Sphere", Ellipsoid(OrbCentre, {34, 34, 34}, 40, 24, true), "Orb");
     s.meshes.push_back(orb);
     MeshDescription heart = Mesh("Heart", Heart(74, 26, 64, 10), "HeartRed");
@@ -424,6 +431,7 @@ SceneDescription OpeningScene(const Fonts& fonts) {
     s.meshes.push_back(Mesh("BalloonsRose", BalloonShapes(0), "BalloonRose"));
     s.meshes.push_back(Mesh("BalloonsGold", BalloonShapes(1), "BalloonGold"));
     s.meshes.push_back(Mesh("BalloonsPearl", BalloonShapes(2), "BalloonPearl"));
+    s.meshes.push_back(Mesh("Text", TitleText(fonts), "Lettering"));
 
     s.lights = {
         PointLight("Sun", SunPosition, {1.0f, 0.74f, 0.5f}, 1.0f),
