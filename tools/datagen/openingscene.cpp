@@ -265,17 +265,18 @@ void FlightPaths(std::vector<PathDescription>& paths) {
     paths.push_back(sky);
 }
 
-// Rockets rise from behind the table, slowing as they climb, and burst over the middle of the
-// scene. A rocket bursts about 5 s after the start of every third second, on the paths in turn;
-// these points sit in the upper half of the view, 450 to 900 units away (sprites of 20 to 40
-// pixels on a 600-pixel-high view), wherever the flight has taken the camera by then.
+// Rockets rise from the table behind the cake, slowing as they climb, and burst over the middle
+// of the scene. A rocket bursts about 5 s after the start of every third second, on the paths in
+// turn; these points sit in the upper half of the view, 450 to 900 units away (sprites of 20 to
+// 40 pixels on a 600-pixel-high view), wherever the flight has taken the camera by then. Rising
+// close to the middle keeps the trails 400 units or more from the circling camera too.
 void RocketPaths(std::vector<PathDescription>& paths) {
     struct Rocket {
         Vec3 start, burst;
-    } rockets[] = {{{-160, 0, 300}, {-150, 400, 110}},
-                   {{130, 0, 320}, {170, 380, 30}},
-                   {{-40, 0, 360}, {-60, 420, 60}},
-                   {{220, 0, 250}, {100, 410, 150}}};
+    } rockets[] = {{{-70, TableTop, 120}, {-150, 400, 110}},
+                   {{60, TableTop, 130}, {170, 380, 30}},
+                   {{-20, TableTop, 150}, {-60, 420, 60}},
+                   {{90, TableTop, 100}, {100, 410, 150}}};
     const float along[] = {0, 0.34f, 0.6f, 0.79f, 0.92f, 0.98f, 1.0f};
     for (int i = 0; i < 4; ++i) {
         PathDescription p{"PPath0" + std::to_string(i + 1), {}};
