@@ -192,7 +192,7 @@ TEST(ShowPictures, DecodeToTheirSizes) {
         {"scroller_falloff.png", 256, 256, false},
         {"star.jpg", 64, 64, false},
         {"stardot.png", 64, 64, true},            // stars blend over the background
-        {"sky.jpg", 1024, 512, false},
+        {"sky.jpg", 2048, 1024, false},
         {"patio.jpg", 1024, 1024, false},
         {"envmap.jpg", 256, 256, false},
     };
