@@ -108,12 +108,13 @@ TEST_F(ShowData, OpeningSceneHoldsWhatTheHeartSceneUses) {
         ASSERT_LT(std::fabs(clip.y / clip.w), 1.0f);
     }
 
-    // Bursts stay far enough from the flying camera for their sprites (30 x view height /
-    // distance pixels) to keep the fill a software rasteriser can pay for.
+    // Rockets and their bursts stay far enough from the flying camera for their sprites (30 x
+    // view height / distance pixels) to keep the fill a software rasteriser can pay for.
     for (const char* name : {"PPath01", "PPath02", "PPath03", "PPath04"}) {
-        const Vector3 burst = scene->FindPath(name)->Evaluate(0.99f);
-        for (const Vector3& p : scene->FindPath("Path01")->Points())
-            EXPECT_GT((burst - p).Length(), 400.0f) << name;
+        Curve* rocket = scene->FindPath(name);
+        for (float t = 0; t <= 1; t += 0.05f)
+            for (const Vector3& p : scene->FindPath("Path01")->Points())
+                ASSERT_GT((rocket->Evaluate(t) - p).Length(), 350.0f) << name << " at " << t;
     }
 }
 
@@ -191,7 +192,7 @@ TEST(ShowPictures, DecodeToTheirSizes) {
         {"scroller_falloff.png", 256, 256, false},
         {"star.jpg", 64, 64, false},
         {"stardot.png", 64, 64, true},            // stars blend over the background
-        {"sky.jpg", 1024, 512, false},
+        {"sky.jpg", 2048, 1024, false},
         {"patio.jpg", 1024, 1024, false},
         {"envmap.jpg", 256, 256, false},
     };

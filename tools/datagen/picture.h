@@ -13,9 +13,12 @@ namespace datagen {
 struct Colour {
     float r = 0, g = 0, b = 0, a = 1;
 
-    Colour operator+(const Colour& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
-    Colour operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
-    static Colour Lerp(const Colour& x, const Colour& y, float t) { return x + (y + x * -1.0f) * t; }
+    // Light added and brightness scaled: the alpha stays.
+    Colour operator+(const Colour& o) const { return {r + o.r, g + o.g, b + o.b, a}; }
+    Colour operator*(float s) const { return {r * s, g * s, b * s, a}; }
+    static Colour Lerp(const Colour& x, const Colour& y, float t) {
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    }
     static Colour Bytes(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
 };
 

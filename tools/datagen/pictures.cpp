@@ -107,7 +107,8 @@ Picture StarDotPicture() {
 // The sky dome: u round the horizon, v from the zenith (0) to below the horizon (1). The upper
 // sky is exactly the closing effect's first background, where the camera's last rise ends.
 Picture SkyPicture() {
-    Picture p(1024, 512);
+    // Large, because the device samples the nearest texel: a dome this big magnifies it a lot.
+    Picture p(2048, 1024);
     const Colour blue = Colour::Bytes(150, 177, 255), violet = Colour::Bytes(64, 58, 138),
                  rose = Colour::Bytes(214, 120, 150), gold = Colour::Bytes(255, 196, 130);
     const float sunU = SunAzimuth() / (2 * Pi);
@@ -121,10 +122,9 @@ Picture SkyPicture() {
         const float du = std::min(Fract(u - sunU), Fract(sunU - u));
         const float sun = std::exp(-du * du * 60 - std::max(0.0f, elevation) * 0.12f);
         c = c + Colour::Bytes(255, 160, 90) * (0.7f * sun);
-        const float cloud = SmoothStep(0.55f, 0.8f, TileableNoise(u * 16, v * 24, 16, 4, 7)) *
+        const float cloud = SmoothStep(0.55f, 0.8f, TileableNoise(u * 12, v * 16, 12, 3, 7)) *
                             SmoothStep(2, 8, elevation) * (1 - SmoothStep(20, 40, elevation));
         c = Colour::Lerp(c, Colour::Bytes(255, 170, 170), cloud * 0.45f);
-        c.a = 1;
         return c;
     });
     return p;
@@ -166,8 +166,9 @@ Picture GrassPicture() {
     Picture p(256, 256);
     p.Paint([](float u, float v) {
         const float n = TileableNoise(u * 8, v * 8, 8, 5, 21), blades = TileableNoise(u * 64, v * 16, 64, 2, 22);
-        const float k = 0.7f + 0.3f * n + 0.15f * (blades - 0.5f);
-        return Colour::Bytes(70, 118, 52) * k + Colour{0, 0, 0, 1 - k};
+        // Low contrast: far away the lawn is sampled a texel here and there.
+        const float k = 0.8f + 0.2f * n + 0.08f * (blades - 0.5f);
+        return Colour::Bytes(70, 118, 52) * k;
     });
     return p;
 }
@@ -185,7 +186,6 @@ Picture ClothPicture() {
             const float holes = std::sin(u * 2 * Pi * 96) * std::sin((v - 0.86f) * 2 * Pi * 30);
             c = Colour::Lerp(c, Colour::Bytes(236, 200, 212), 0.5f + 0.5f * (holes > 0.3f ? 1.0f : 0.0f));
         }
-        c.a = 1;
         return c;
     });
     return p;
@@ -209,7 +209,6 @@ Picture IcingPicture() {
             const float sugar = TileableNoise(u * 64, v * 32, 64, 2, 41);
             c = c * (0.96f + 0.04f * sugar);
         }
-        c.a = 1;
         return c;
     });
     return p;
@@ -226,7 +225,6 @@ Picture EnvironmentPicture() {
         Colour c = Colour::Lerp(Colour::Bytes(44, 34, 30), Colour::Bytes(176, 144, 112), SmoothStep(-0.6f, 0.1f, up));
         c = Colour::Lerp(c, Colour::Bytes(110, 130, 200), SmoothStep(0.2f, 0.9f, up));
         c = c * (0.55f + 0.45f * (1 - r * r));
-        c.a = 1;
         return c;
     });
     p.AddGlow(256 * 0.30f, 256 * 0.28f, 22, Colour::Bytes(255, 240, 210));
@@ -246,13 +244,13 @@ Picture GoldPicture() {
     return p;
 }
 
-// Wrapping paper: stripes and dots.
+// Wrapping paper: broad stripes and dots, coarse enough to survive point sampling on small boxes.
 Picture GiftPicture() {
     Picture p(256, 256);
     p.Paint([](float u, float v) {
-        const bool stripe = Fract((u + v) * 6) < 0.5f;
+        const bool stripe = Fract((u + v) * 3) < 0.5f;
         Colour c = stripe ? Colour::Bytes(120, 170, 220) : Colour::Bytes(240, 240, 250);
-        const float du = Fract(u * 12) - 0.5f, dv = Fract(v * 12) - 0.5f;
+        const float du = Fract(u * 6) - 0.5f, dv = Fract(v * 6) - 0.5f;
         if (du * du + dv * dv < 0.04f) c = Colour::Bytes(250, 210, 90);
         return c;
     });

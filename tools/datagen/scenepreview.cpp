@@ -11,6 +11,7 @@
 //     --move NAME X Y Z           translate a mesh
 //     --opacity NAME A            a mesh's material opacity
 //     --noise NAME FRAME          the show's animated noise texture, at that frame, on a mesh
+//     --background R G B          clear colour in bytes (the show's light blue, 150 177 255)
 //     --size WxH                  frame size (800x600)
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +45,13 @@ struct Options {
     std::string noiseMesh;
     int noiseFrame = 0;
     int width = 800, height = 600;
+    int background[3] = {150, 177, 255};
 };
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr, "usage: scenepreview OUT.png SCENE.3ds [--paths P T t] [--camera px py pz tx ty tz] "
-                         "[--after OTHER.3ds] [--move NAME x y z] [--opacity NAME a] [--noise NAME frame] [--size WxH]\n");
+                         "[--after OTHER.3ds] [--move NAME x y z] [--opacity NAME a] [--noise NAME frame] [--background r g b] "
+                         "[--size WxH]\n");
     std::exit(2);
 }
 
@@ -89,6 +92,9 @@ Options Parse(int argc, char** argv) {
             need(i, 2);
             o.noiseMesh = argv[++i];
             o.noiseFrame = std::atoi(argv[++i]);
+        } else if (a == "--background") {
+            need(i, 3);
+            for (int& c : o.background) c = std::atoi(argv[++i]);
         } else if (a == "--size") {
             need(i, 1);
             if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2) Usage();
@@ -101,7 +107,7 @@ Options Parse(int argc, char** argv) {
 
 // Loads from the scene's folder: the loader looks texture names up below the working directory.
 std::unique_ptr<Scene> Load(const std::string& file) {
-    const std::filesystem::path path = std::filesystem::absolute(file);
+    const std::filesystem::path path = file;
     std::filesystem::current_path(path.parent_path());
     SetTextureDirectory("");
     std::unique_ptr<Scene> scene(LoadScene(path.filename().string()));
@@ -137,7 +143,9 @@ void PlaceCamera(Scene& scene, const Options& o) {
 
 int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
-    o.out = std::filesystem::absolute(o.out).string();
+    // Loading changes the working directory: every path is taken from where the tool started.
+    for (std::string* path : {&o.out, &o.scene, &o.after})
+        if (!path->empty()) *path = std::filesystem::absolute(*path).string();
     EngineConfig config;
     config.width = o.width;
     config.height = o.height;
@@ -156,7 +164,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetLoaderEngine(engine.get());
-    const PackedColor background = ColorF::FromBytes(150, 177, 255, 255).ToPacked();
+    const PackedColor background = ColorF::FromBytes(o.background[0], o.background[1], o.background[2], 255).ToPacked();
 
     std::unique_ptr<Scene> first;
     if (!o.after.empty()) {

@@ -1,16 +1,18 @@
-#include "tools/datagen/scenes.h"
-
+// The opening scene: a garden party at sunset. A tiered cake with a heart on top stands on a
+// round table under balloons, an orb of moving mist beside it, lamps strung round the lawn, the
+// couple's names in gold letters before the camera's resting pose; the camera's flight round
+// the table and its rise into the sky; the rockets' paths.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "tools/datagen/framing.h"
+#include "tools/datagen/sceneparts.h"
+#include "tools/datagen/scenes.h"
 #include "tools/datagen/text3d.h"
 
 namespace datagen {
 namespace {
-
-constexpr std::uint16_t TextureMap = 0xA200, SelfIlluminationMap = 0xA33D, ReflectionMap = 0xA220;
 
 const Vec3 SunPosition{-1800, 650, -1100};
 constexpr float SkyRadius = 4500;
@@ -29,73 +31,6 @@ const Vec3 OrbCentre{-228, 186, -60};
 // The camera's resting pose, and the flight round the scene that starts from it.
 const Vec3 RestPosition{0, 215, -560};
 const Vec3 RestTarget{0, 235, 0};
-
-MaterialDescription Material(const std::string& name, Rgb diffuse, Rgb specular = {}, std::uint16_t shininess = 0) {
-    MaterialDescription m;
-    m.name = name;
-    m.diffuse = diffuse;
-    m.ambient = diffuse;
-    m.specular = specular;
-    m.shininess = shininess;
-    m.shininessStrength = shininess ? 100 : 0;
-    return m;
-}
-
-MaterialDescription WithMaps(MaterialDescription m, std::vector<MapSlot> maps) {
-    m.maps = std::move(maps);
-    return m;
-}
-
-// Fully lit by itself: the picture's own colours whatever the lights.
-MaterialDescription Glowing(const std::string& name, const std::string& texture, std::uint16_t transparency = 0) {
-    MaterialDescription m = Material(name, {0, 0, 0});
-    m.selfIllumination = 100;
-    m.transparency = transparency;
-    m.maps = {{TextureMap, 100, texture}};
-    return m;
-}
-
-LightDescription PointLight(const std::string& name, const Vec3& position, const Vec3& colour, float multiplier) {
-    LightDescription l;
-    l.name = name;
-    l.position = position;
-    l.r = colour.x, l.g = colour.y, l.b = colour.z;
-    l.multiplier = multiplier;
-    return l;
-}
-
-LightDescription SpotLight(const std::string& name, const Vec3& position, const Vec3& target, float hotspot,
-                           float falloff, const Vec3& colour, float multiplier) {
-    LightDescription l = PointLight(name, position, colour, multiplier);
-    l.spot = true;
-    l.target = target;
-    l.hotspot = hotspot;
-    l.falloff = falloff;
-    return l;
-}
-
-MeshDescription Mesh(const std::string& name, Geometry g, const std::string& material) {
-    MeshDescription m{name, std::move(g), material, {}};
-    m.pivot = m.geometry.BoundsCentre();
-    return m;
-}
-
-// A solid of revolution standing on the ground at (x, z).
-Geometry Turned(const std::vector<ProfilePoint>& profile, float x, float z, int segments = 32, float uRepeat = 1) {
-    Geometry g = Lathe(profile, segments, uRepeat, true);
-    g.Translate({x, 0, z});
-    return g;
-}
-
-// The lathe's v from the profile's length, so textures are not stretched.
-std::vector<ProfilePoint> ByLength(std::vector<ProfilePoint> profile) {
-    std::vector<float> along{0};
-    for (std::size_t i = 1; i < profile.size(); ++i)
-        along.push_back(along.back() + std::hypot(profile[i].radius - profile[i - 1].radius,
-                                                  profile[i].height - profile[i - 1].height));
-    for (std::size_t i = 0; i < profile.size(); ++i) profile[i].v = along[i] / along.back();
-    return profile;
-}
 
 Geometry SkyDome() {
     std::vector<ProfilePoint> profile;
@@ -330,17 +265,18 @@ void FlightPaths(std::vector<PathDescription>& paths) {
     paths.push_back(sky);
 }
 
-// Rockets rise from behind the table, slowing as they climb, and burst over the middle of the
-// scene. A rocket bursts about 5 s after the start of every third second, on the paths in turn;
-// these points sit in the upper half of the view, 450 to 900 units away (sprites of 20 to 40
-// pixels on a 600-pixel-high view), wherever the flight has taken the camera by then.
+// Rockets rise from the table behind the cake, slowing as they climb, and burst over the middle
+// of the scene. A rocket bursts about 5 s after the start of every third second, on the paths in
+// turn; these points sit in the upper half of the view, 450 to 900 units away (sprites of 20 to
+// 40 pixels on a 600-pixel-high view), wherever the flight has taken the camera by then. Rising
+// close to the middle keeps the trails 400 units or more from the circling camera too.
 void RocketPaths(std::vector<PathDescription>& paths) {
     struct Rocket {
         Vec3 start, burst;
-    } rockets[] = {{{-160, 0, 300}, {-150, 400, 110}},
-                   {{130, 0, 320}, {170, 380, 30}},
-                   {{-40, 0, 360}, {-60, 420, 60}},
-                   {{220, 0, 250}, {100, 410, 150}}};
+    } rockets[] = {{{-70, TableTop, 120}, {-150, 400, 110}},
+                   {{60, TableTop, 130}, {170, 380, 30}},
+                   {{-20, TableTop, 150}, {-60, 420, 60}},
+                   {{90, TableTop, 100}, {100, 410, 150}}};
     const float along[] = {0, 0.34f, 0.6f, 0.79f, 0.92f, 0.98f, 1.0f};
     for (int i = 0; i < 4; ++i) {
         PathDescription p{"PPath0" + std::to_string(i + 1), {}};
@@ -368,13 +304,13 @@ SceneDescription OpeningScene(const Fonts& fonts) {
 
     const Rgb white{255, 255, 255};
     s.materials = {
-        WithMaps(Material("Lettering", {255, 214, 140}, white, 50), {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 60, "envmap.jpg"}}),
-        [] {
-            // Lit mostly by itself: the noise texture's clouds glow in their own colour.
-            MaterialDescription m = WithMaps(Material("Orb", {110, 170, 255}), {{TextureMap, 100, "star.jpg"}});
-            m.selfIllumination = 30;
-            return m;
-        }(),
+        // Barely translucent, so that the title is drawn after everything else, over the balloons
+        // behind it, also while it fades out.
+        Translucent(WithMaps(Material("Lettering", {255, 214, 140}, white, 50),
+                             {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 60, "envmap.jpg"}}),
+                    1),
+        // Half lit by itself: the noise texture's mist glows whichever way the orb is seen.
+        SelfLit(WithMaps(Material("Orb", {140, 190, 255}), {{TextureMap, 100, "star.jpg"}}), 50),
         WithMaps(Material("HeartRed", {190, 16, 48}, white, 70), {{ReflectionMap, 50, "envmap.jpg"}}),
         Glowing("Sky", "sky.jpg"),
         WithMaps(Material("Patio", {230, 225, 215}), {{TextureMap, 100, "patio.jpg"}, {SelfIlluminationMap, 100, "lightpool.jpg"}}),
@@ -384,46 +320,43 @@ SceneDescription OpeningScene(const Fonts& fonts) {
         WithMaps(Material("Icing", {240, 234, 230}, {120, 120, 120}, 20), {{TextureMap, 100, "icing.jpg"}}),
         WithMaps(Material("Pearl", {170, 160, 160}, white, 60), {{ReflectionMap, 70, "envmap.jpg"}}),
         Material("Wax", {250, 226, 226}),
-        Glowing("Flame", "flame.jpg", 25),
+        Translucent(Glowing("Flame", "flame.jpg"), 25),
         WithMaps(Material("Wrapping", {235, 235, 235}), {{TextureMap, 100, "gift.jpg"}}),
         Material("Marble", {226, 222, 218}, {200, 200, 200}, 30),
-        WithMaps(Material("BalloonRose", {240, 90, 140}, white, 60), {{ReflectionMap, 40, "envmap.jpg"}}),
-        WithMaps(Material("BalloonGold", {240, 190, 70}, white, 60), {{ReflectionMap, 40, "envmap.jpg"}}),
-        WithMaps(Material("BalloonPearl", {230, 225, 240}, white, 60), {{ReflectionMap, 40, "envmap.jpg"}}),
+        Translucent(WithMaps(Material("BalloonRose", {240, 90, 140}, white, 60), {{ReflectionMap, 40, "envmap.jpg"}}), 18),
+        Translucent(WithMaps(Material("BalloonGold", {240, 190, 70}, white, 60), {{ReflectionMap, 40, "envmap.jpg"}}), 18),
+        Translucent(WithMaps(Material("BalloonPearl", {230, 225, 240}, white, 60), {{ReflectionMap, 40, "envmap.jpg"}}), 18),
         Material("String", {220, 220, 220}),
         Material("Wood", {96, 70, 52}),
         Glowing("Lamp", "flame.jpg"),
     };
-    s.materials[11].transparency = 25;  // the flames
-    for (int i = 14; i <= 16; ++i) s.materials[i].transparency = 18;  // the balloons
 
-    // Opaque meshes are drawn in the reverse of their order here: the text and the orb, which
-    // blend with what lies behind them, come first so that they are drawn last.
-    s.meshes.push_back(Mesh("Text", TitleText(fonts), "Lettering"));
-    MeshDescription orb = Mesh("Sphere", Ellipsoid(OrbCentre, {34, 34, 34}, 40, 24, true), "Orb");
-    s.meshes.push_back(orb);
-    MeshDescription heart = Mesh("Heart", Heart(74, 26, 64, 10), "HeartRed");
-    heart.geometry.Translate(HeartCentre);
-    heart.pivot = HeartCentre;
-    s.meshes.push_back(heart);
-    s.meshes.push_back(Mesh("Sky", SkyDome(), "Sky"));
-    s.meshes.push_back(Mesh("Patio", GroundRing(0, 520, 0, 6, 1040), "Patio"));
-    s.meshes.push_back(Mesh("Lawn", GroundRing(520, 4400, 0, 8, 220), "Lawn"));
-    s.meshes.push_back(Mesh("Table", Tablecloth(), "Cloth"));
-    s.meshes.push_back(Mesh("CakeStand", CakeStand(), "Silver"));
-    s.meshes.push_back(Mesh("Cake", CakeTiers(), "Icing"));
-    s.meshes.push_back(Mesh("Piping", Piping(), "Pearl"));
-    s.meshes.push_back(Mesh("Candles", Candles(), "Wax"));
-    s.meshes.push_back(Mesh("Gifts", Gifts(), "Wrapping"));
-    s.meshes.push_back(Mesh("Pedestal", Pedestal(), "Marble"));
-    s.meshes.push_back(Mesh("Strings", BalloonStrings(), "String"));
-    s.meshes.push_back(Mesh("Posts", Posts(), "Wood"));
-    s.meshes.push_back(Mesh("Lamps", Lamps(), "Lamp"));
+    // Opaque meshes are drawn in the reverse of their order here: the orb, which blends with what
+    // lies behind it, comes first so that it is drawn after them; the sky and the ground come
+    // late, where the depth test spares most of their pixels.
+    s.meshes.push_back(CentredMesh("Sphere", Ellipsoid(OrbCentre, {34, 34, 34}, 40, 24, true), "Orb"));
+    Geometry heart = Heart(74, 26, 64, 10);
+    heart.Translate(HeartCentre);
+    s.meshes.push_back(CentredMesh("Heart", heart, "HeartRed"));
+    s.meshes.push_back(CentredMesh("Sky", SkyDome(), "Sky"));
+    s.meshes.push_back(CentredMesh("Patio", GroundRing(0, 520, 0, 6, 1040), "Patio"));
+    s.meshes.push_back(CentredMesh("Lawn", GroundRing(520, 4400, 0, 8, 220), "Lawn"));
+    s.meshes.push_back(CentredMesh("Table", Tablecloth(), "Cloth"));
+    s.meshes.push_back(CentredMesh("CakeStand", CakeStand(), "Silver"));
+    s.meshes.push_back(CentredMesh("Cake", CakeTiers(), "Icing"));
+    s.meshes.push_back(CentredMesh("Piping", Piping(), "Pearl"));
+    s.meshes.push_back(CentredMesh("Candles", Candles(), "Wax"));
+    s.meshes.push_back(CentredMesh("Gifts", Gifts(), "Wrapping"));
+    s.meshes.push_back(CentredMesh("Pedestal", Pedestal(), "Marble"));
+    s.meshes.push_back(CentredMesh("Strings", BalloonStrings(), "String"));
+    s.meshes.push_back(CentredMesh("Posts", Posts(), "Wood"));
+    s.meshes.push_back(CentredMesh("Lamps", Lamps(), "Lamp"));
     // Translucent meshes follow the opaque ones in this order.
-    s.meshes.push_back(Mesh("Flames", Flames(), "Flame"));
-    s.meshes.push_back(Mesh("BalloonsRose", BalloonShapes(0), "BalloonRose"));
-    s.meshes.push_back(Mesh("BalloonsGold", BalloonShapes(1), "BalloonGold"));
-    s.meshes.push_back(Mesh("BalloonsPearl", BalloonShapes(2), "BalloonPearl"));
+    s.meshes.push_back(CentredMesh("Flames", Flames(), "Flame"));
+    s.meshes.push_back(CentredMesh("BalloonsRose", BalloonShapes(0), "BalloonRose"));
+    s.meshes.push_back(CentredMesh("BalloonsGold", BalloonShapes(1), "BalloonGold"));
+    s.meshes.push_back(CentredMesh("BalloonsPearl", BalloonShapes(2), "BalloonPearl"));
+    s.meshes.push_back(CentredMesh("Text", TitleText(fonts), "Lettering"));
 
     s.lights = {
         PointLight("Sun", SunPosition, {1.0f, 0.74f, 0.5f}, 1.0f),
@@ -439,50 +372,6 @@ SceneDescription OpeningScene(const Fonts& fonts) {
     s.cameras = {{"Camera01", RestPosition, RestTarget, CameraLens}};
     FlightPaths(s.paths);
     RocketPaths(s.paths);
-    return s;
-}
-
-SceneDescription ClosingScene() {
-    SceneDescription s;
-    s.materials = {
-        WithMaps(Material("Gold", {255, 186, 60}, {255, 240, 200}, 60), {{TextureMap, 100, "gold.jpg"}, {ReflectionMap, 70, "envmap.jpg"}}),
-        Glowing("Stars", "stardot.png"),
-        [] {
-            MaterialDescription m = Material("Mist", {200, 190, 255});
-            m.selfIllumination = 35;
-            return m;
-        }(),
-    };
-
-    // Two interlocked rings, 1.5 units across, pivot at their middle.
-    Geometry rings = Torus({-0.2f, 0, 0}, 0.4f, 0.1f, 64, 20);
-    Geometry second = Torus({0, 0, 0}, 0.4f, 0.1f, 64, 20);
-    second.Transform([](const Vec3& p) { return RotateX(p, Pi / 2) + Vec3{0.2f, 0, 0}; });
-    rings.Append(second);
-    MeshDescription model{"Lorvana", rings, "Gold", {0, 0, 0}};
-
-    // Stars on quads facing the camera, spread through the view at 15 to 70 units.
-    Geometry stars;
-    const Projection view = SceneProjection();
-    for (std::uint32_t i = 0; i < 420; ++i) {
-        const float z = 15 + 55 * HashUnit(i, 61);
-        const float distance = z - ClosingCameraZ;
-        const float x = (HashUnit(i, 62) * 2 - 1) * view.HalfWidth(distance) * 1.05f;
-        const float y = (HashUnit(i, 63) * 2 - 1) * view.HalfHeight(distance) * 1.05f;
-        const float bright = HashUnit(i, 64);
-        // 5 to 25 pixels across on a 600-pixel-high view, most of them small.
-        const float size = 2 * view.HalfHeight(distance) * (5 + 20 * bright * bright * bright) / 600;
-        const float h = size / 2;
-        stars.Append(Quad({x - h, y + h, z}, {x + h, y + h, z}, {x + h, y - h, z}, {x - h, y - h, z}));
-    }
-    MeshDescription starfield{"Starfield", stars, "Stars", {0, 0, 0}};
-
-    // Fills the view at z = 6 with a margin; it flies in along z about its own middle.
-    const float h = view.HalfHeight(FlyPlaneFullZ - ClosingCameraZ) * 1.08f;
-    const float w = view.HalfWidth(FlyPlaneFullZ - ClosingCameraZ) * 1.08f;
-    MeshDescription plane{"Plane01", Quad({-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}), "Mist", {0, 0, 0}};
-
-    s.meshes = {model, starfield, plane};
     return s;
 }
 
