@@ -92,6 +92,9 @@ void ParticleSystem::Render() {
     engine->SetDepthWrite(false);
     engine->SetTexture(0, texture);
     engine->SetColorOp(0, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE, 0);
+    // One stage only: a mesh drawn before may have left a second stage adding its reflection
+    // map, which would turn every sprite into a bright square.
+    engine->DisableTextureStage(1);
     engine->SetAlphaBlending(true);
     engine->SetBlendFunc(sourceBlend, destBlend);
     engine->SetVertexShader(VertexFormat);

@@ -79,6 +79,8 @@ TEST_F(ParticlesTest, EmptySystemDrawsNothing) {
 
 TEST_F(ParticlesTest, DrawsPointSpritesAndRestoresTheStates) {
     system.Update(0.0f);
+    // What a reflection-mapped mesh leaves behind: a second stage that adds its texture.
+    r.engine->SetColorOp(1, D3DTOP_ADD, D3DTA_CURRENT, D3DTA_TEXTURE, 0);
     r.Log().Clear();
     system.Render();
     EXPECT_EQ(r.Log().Names({"CreateVertexBuffer", "SetStreamSource", "DrawPrimitive"}),
@@ -86,6 +88,11 @@ TEST_F(ParticlesTest, DrawsPointSpritesAndRestoresTheStates) {
     const auto* draw = r.Log().Find("DrawPrimitive");
     EXPECT_EQ(draw->Int(0), static_cast<std::uint64_t>(D3DPT_POINTLIST));
     EXPECT_EQ(draw->Int(2), 5u);
+
+    DWORD stage1ColorOp = 0;
+    for (auto [stage, type, value] : r.Log().StageStates())
+        if (stage == 1 && type == D3DTSS_COLOROP) stage1ColorOp = value;
+    EXPECT_EQ(stage1ColorOp, static_cast<DWORD>(D3DTOP_DISABLE));  // the sprites use one stage
 
     DWORD state[256] = {};
     for (auto [s, v] : r.Log().RenderStates()) state[s] = v;
