@@ -38,9 +38,10 @@ SceneDescription ClosingScene() {
     }
     MeshDescription starfield{"Starfield", stars, "Stars", {0, 0, 0}};
 
-    // Fills the view at z = 6 with a margin; it flies in along z about its own middle.
-    const float h = view.HalfHeight(FlyPlaneFullZ - ClosingCameraZ) * 1.08f;
-    const float w = view.HalfWidth(FlyPlaneFullZ - ClosingCameraZ) * 1.08f;
+    // Fills the view, with a margin, from z = 12 (where it starts to show) on; it flies in along z
+    // about its own middle.
+    const float h = view.HalfHeight(FlyPlaneFarZ - ClosingCameraZ) * 1.08f;
+    const float w = view.HalfWidth(FlyPlaneFarZ - ClosingCameraZ) * 1.08f;
     MeshDescription plane{"Plane01", Quad({-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}), "Mist", {0, 0, 0}};
 
     s.meshes = {model, starfield, plane};

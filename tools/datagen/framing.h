@@ -29,8 +29,10 @@ inline float LoadingVisibleHeight() { return Projection{0.7853982f, 1.3333334f}.
 
 // The closing scene's fixed camera sits at z = -1 looking along +z.
 constexpr float ClosingCameraZ = -1.0f;
-// Its noise planes are fully opaque at z = 6.
+// Its noise planes are fully opaque at z = 6. They fly in from z = 12, where they start fading in:
+// sized to fill the view there, their edges never show.
 constexpr float FlyPlaneFullZ = 6.0f;
+constexpr float FlyPlaneFarZ = 12.0f;
 
 // The scroller: a 3 x 3 square stretched to 4:3 at z = 1.2, showing a third of the picture's
 // height at a time (its texture v is divided by 3) and moving one picture height in 100 s over
