@@ -63,9 +63,8 @@ void HeartSceneEffect::Render() {
 
     MoveCamera(ms, seconds);
 
-    if (sphere != nullptr && NoiseTexture.frameCount > 0) {
-        const auto frame = static_cast<std::uint32_t>(seconds * 30) % NoiseTexture.frameCount;
-        sphere->material.SetMapTexture(NoiseTexture.frames[frame], 0);
+    if (sphere != nullptr) {
+        sphere->material.SetMapTexture(NoiseTextureFrame(static_cast<std::uint32_t>(seconds * 30)), 0);
     }
     if (heart != nullptr) {
         heart->ResetRotation();

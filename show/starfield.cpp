@@ -18,13 +18,6 @@ namespace {
 constexpr float Pi = 3.14159265f;
 constexpr float FrameInterval = 0.033333335f;  // the noise texture plays at 30 frames a second
 
-IDirect3DTexture8* NoiseFrame(std::int32_t frame) {
-    if (NoiseTexture.frameCount == 0) {
-        return nullptr;
-    }
-    return NoiseTexture.frames[static_cast<std::uint32_t>(frame) % NoiseTexture.frameCount];
-}
-
 }  // namespace
 
 StarfieldEffect::StarfieldEffect(Engine* engine_) {
@@ -117,7 +110,7 @@ void StarfieldEffect::DrawFlyPlanes(float t) {
                 NoiseTexture.frameCount);
             plane.lastAdvanceTime = t;
         }
-        plane.mesh->material.SetMapTexture(NoiseFrame(plane.frame), 0);
+        plane.mesh->material.SetMapTexture(NoiseTextureFrame(static_cast<std::uint32_t>(plane.frame)), 0);
         if (plane.z < 0) {
             plane.z = 12.0f;
         }

@@ -66,3 +66,8 @@ void ReleaseShowNoiseTexture() {
     }
     NoiseTexture = {};
 }
+
+IDirect3DTexture8* NoiseTextureFrame(std::uint32_t index) {
+    if (NoiseTexture.frameCount == 0) return nullptr;
+    return NoiseTexture.frames[index % NoiseTexture.frameCount];
+}

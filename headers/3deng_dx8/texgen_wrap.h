@@ -28,3 +28,5 @@ void MakeShowNoiseTexture(Engine& engine);
 // Releases the frames and leaves NoiseTexture empty; for the owner of the texture when it goes
 // (the show keeps it until the process ends).
 void ReleaseShowNoiseTexture();
+// Frame `index` of the noise texture, counted round its length; null while it has no frames.
+IDirect3DTexture8* NoiseTextureFrame(std::uint32_t index);

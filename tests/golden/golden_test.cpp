@@ -22,17 +22,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using capture::PictureName;
 
 constexpr int Fps = 20;
 constexpr int Width = 400;
 constexpr int Height = 300;
 const std::vector<double> GoldenTimes = {1.0, 10.0, 30.0, 44.5, 60.0, 100.0};
-
-std::string PictureName(double seconds) {
-    char name[32];
-    std::snprintf(name, sizeof name, "show-%07.3f.png", seconds);
-    return name;
-}
 
 // Captures `times` (in order) in a child process, since the show runs once per process; `change`
 // is applied to the running show right before the first of them.

@@ -37,12 +37,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-std::string PictureName(double seconds) {
-    char name[32];
-    std::snprintf(name, sizeof name, "show-%07.3f.png", seconds);
-    return name;
-}
-
 // One line, rewritten in place on a terminal: show time, frames a second, time left.
 class Progress {
 public:
@@ -142,7 +136,7 @@ int main(int argc, char** argv) {
             if (n == 0) timing.SetStartUp(std::chrono::duration<double>(Clock::now() - launched).count());
         }
         if (pictures.count(n)) {
-            const fs::path file = fs::path(options.outFolder) / PictureName(runner.TimeOf(n));
+            const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
             if (!runner.ReadFrame(image) || !d3dx::WritePngRgb(file, image)) {
                 status = Fail("cannot write " + file.string());
                 break;

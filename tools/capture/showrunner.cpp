@@ -1,6 +1,7 @@
 #include "tools/capture/showrunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/program.h"
@@ -24,6 +25,12 @@ LONGLONG CounterFrequency() {
 
 // The clocks that exist before this (the show clock) read the frequency already: the virtual
 // counter keeps the real one.
+std::string PictureName(double seconds) {
+    char name[32];
+    std::snprintf(name, sizeof name, "show-%07.3f.png", seconds);
+    return name;
+}
+
 ShowRunner::ShowRunner(int fps_, int width_, int height_)
     : fps(fps_), width(width_), height(height_), frequency(CounterFrequency()), counter(frequency) {
     previous = SetPerformanceCounterSource(&counter);

@@ -14,6 +14,9 @@ class Engine;
 
 namespace capture {
 
+// The file name of the picture of show time `seconds`: "show-044.500.png".
+std::string PictureName(double seconds);
+
 class ShowRunner {
 public:
     ShowRunner(int fps, int width, int height);
