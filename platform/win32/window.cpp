@@ -15,28 +15,6 @@ std::map<HWND, std::unique_ptr<Window>> windows;  // ordered by handle, so by cr
 UINT_PTR nextHandle = 0x10010;
 DefWindowProcObserver defWindowProcObserver;
 
-struct Frame {
-    LONG left, top, right, bottom;
-};
-
-Frame FrameOf(DWORD style, bool menu) {
-    const LONG border = (style & WS_THICKFRAME) ? 4 : (style & WS_DLGFRAME) ? 3 : (style & WS_BORDER) ? 1 : 0;
-    const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? 19 : 0;
-    const LONG menuBar = menu ? 19 : 0;
-    return {border, border + caption + menuBar, border, border};
-}
-
-// The client area of an outer rectangle; SDL needs at least one pixel each way.
-RECT ClientOf(int x, int y, int width, int height, DWORD style, bool menu) {
-    const Frame f = FrameOf(style, menu);
-    const LONG w = std::max<LONG>(1, width - f.left - f.right);
-    const LONG h = std::max<LONG>(1, height - f.top - f.bottom);
-    return {x + f.left, y + f.top, x + f.left + w, y + f.top + h};
-}
-
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
-
 SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, DWORD exStyle, const RECT& client) {
     Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (style & WS_THICKFRAME) {
@@ -71,6 +49,8 @@ Window* FindWindowRecord(HWND window) {
     auto it = windows.find(window);
     return it == windows.end() ? nullptr : it->second.get();
 }
+
+bool WindowExists(HWND window) { return FindWindowRecord(window) != nullptr; }
 
 Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
     for (auto& [h, w] : windows) {
@@ -178,18 +158,6 @@ BOOL GetClientRect(HWND window, RECT* rect) {
         return FALSE;
     }
     *rect = {0, 0, Width(w->client), Height(w->client)};
-    return TRUE;
-}
-
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    if (!rect) {
-        return FALSE;
-    }
-    const Frame f = FrameOf(style, menu != FALSE);
-    rect->left -= f.left;
-    rect->top -= f.top;
-    rect->right += f.right;
-    rect->bottom += f.bottom;
     return TRUE;
 }
 

@@ -67,10 +67,6 @@ void Backend::SetFixedState() {
     GL_CHECK(glDisable(GL_DITHER));
     GL_CHECK(glCreateVertexArrays(1, &vao_));
     GL_CHECK(glBindVertexArray(vao_));
-    if (!context_->Offscreen()) {
-        // Presents of a windowed device do not wait for the display.
-        SDL_GL_SetSwapInterval(0);
-    }
 }
 
 void Backend::CreatePresentedImage(UINT width, UINT height) {

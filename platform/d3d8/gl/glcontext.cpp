@@ -2,6 +2,7 @@
 // software-rasteriser switch of the REF device and the limits read once per context.
 #include "platform/d3d8/gl/glcontext.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -13,17 +14,6 @@
 #include "platform/win32/windowsystem.h"
 
 namespace gl {
-
-void CheckErrors(const char* callText, const char* file, int line) {
-    bool failed = false;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        std::fprintf(stderr, "%s:%d: GL error 0x%04X after %s\n", file, line, error, callText);
-        failed = true;
-    }
-    if (failed) {
-        std::abort();
-    }
-}
 
 namespace {
 
@@ -116,6 +106,10 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     context->context_ = SDL_GL_CreateContext(window);
     if (context->context_ == nullptr || epoxy_gl_version() < 45) {
         return nullptr;
+    }
+    if (!context->ownsWindow_) {
+        // Presents of a windowed device do not wait for the display.
+        SDL_GL_SetSwapInterval(0);
     }
     context->limits_ = ReadLimits();
     return context;

@@ -1,10 +1,12 @@
 // An OpenGL 4.5 core context owned by one device: on a hidden window of its own (offscreen) or
-// on the application's window, optionally forced onto Mesa's software rasteriser. SDL2 + epoxy.
+// on the application's window, optionally forced onto Mesa's software rasteriser. SDL2 + epoxy
+// (glcontext.cpp); in the browser a WebGL2 context on the page's canvas (platform/web).
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
+#include <string>
+
+struct SDL_Window;
 
 namespace gl {
 
@@ -36,7 +38,8 @@ private:
     Context() = default;
 
     SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    void* context_ = nullptr;  // SDL's GL context; the WebGL context's handle in the browser
+    std::string hiddenCanvas_;  // in the browser: the id of an offscreen context's own canvas
     bool ownsWindow_ = false;
     ContextLimits limits_;
 };
