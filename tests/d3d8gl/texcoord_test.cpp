@@ -140,7 +140,9 @@ TEST_F(TexCoordTest, SecondCoordinateSetByTexCoordIndex) {
 struct AddressCase {
     const char* name;
     DWORD address;
-    D3DCOLOR atThreeQuarters;  // u = 1.516 at screen x = 48
+    // u = 1.531 at screen x = 49 (pixels sample at their integer coordinates), inside a texel:
+    // at x = 48, u = 1.5 falls on a texel edge, where the mirrored texel depends on rounding.
+    D3DCOLOR atThreeQuarters;
 };
 
 class AddressTest : public TexCoordTest, public ::testing::WithParamInterface<AddressCase> {};
@@ -152,7 +154,7 @@ TEST_P(AddressTest, CoordinatesBeyondOne) {
     twice.m[0][0] = 2.0f;
     SetTextureMatrix(twice, D3DTTFF_COUNT2);
     DrawFullScreen();
-    EXPECT_TRUE(ColourNear(Pixel(48, 8), GetParam().atThreeQuarters, 0));
+    EXPECT_TRUE(ColourNear(Pixel(49, 8), GetParam().atThreeQuarters, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AddressTest,

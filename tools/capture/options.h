@@ -17,6 +17,7 @@ struct Options {
     std::string videoFile;             // --video
     bool timing = false;               // --timing: frame render times, per effect
     double until = 112.0;              // --until: last show second to run
+    std::string gl;                    // --gl: desktop or es3 (empty: OSTREL_GL, else desktop)
 };
 
 // The options, or nothing with `error` set to what is wrong.

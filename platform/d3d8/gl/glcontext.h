@@ -1,10 +1,13 @@
-// An OpenGL 4.5 core context owned by one device: on a hidden window of its own (offscreen) or
-// on the application's window, optionally forced onto Mesa's software rasteriser. SDL2 + epoxy
-// (glcontext.cpp); in the browser a WebGL2 context on the page's canvas (platform/web).
+// A GL context owned by one device, desktop OpenGL 4.5 core or OpenGL ES 3.0 (glprofile.h): on a
+// hidden window of its own (offscreen) or on the application's window, optionally forced onto
+// Mesa's software rasteriser. SDL2 + epoxy (glcontext.cpp); in the browser a WebGL2 context (the
+// ES profile) on the page's canvas (platform/web/glcontext.cpp).
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "platform/d3d8/gl/glprofile.h"
 
 struct SDL_Window;
 
@@ -20,6 +23,7 @@ class Context {
 public:
     // window: the window to present into, or null for an offscreen context.
     // software: force Mesa's software rasteriser (the REF device).
+    // The profile is ProfileFromEnvironment()'s.
     static std::unique_ptr<Context> Create(SDL_Window* window, bool software);
     ~Context();
     Context(const Context&) = delete;
@@ -28,6 +32,8 @@ public:
     // Makes this context current on the calling thread unless it already is.
     void MakeCurrent();
     bool Offscreen() const { return ownsWindow_; }
+    gl::Profile Profile() const { return profile_; }
+    bool Es() const { return profile_ == Profile::Es3; }
     SDL_Window* Window() const { return window_; }
     const ContextLimits& Limits() const { return limits_; }
     // Size of the window's drawable area in pixels (the offscreen window's is meaningless).
@@ -41,6 +47,7 @@ private:
     void* context_ = nullptr;  // SDL's GL context; the WebGL context's handle in the browser
     std::string hiddenCanvas_;  // in the browser: the id of an offscreen context's own canvas
     bool ownsWindow_ = false;
+    gl::Profile profile_ = Profile::Desktop;
     ContextLimits limits_;
 };
 
