@@ -15,12 +15,21 @@ struct FrameDifference {
     bool sizesMatch = true;
 };
 
-constexpr int ChangedStep = 24;
-constexpr double MaxMeanDifference = 0.6;
-constexpr double MaxChangedFraction = 0.0005;
+// How far a frame may be from its reference.
+struct Tolerance {
+    int changedStep;            // a channel further apart than this makes a pixel changed
+    double maxMeanDifference;   // 0-255
+    double maxChangedFraction;  // 0-1
+};
 
-FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference);
-bool Matches(const FrameDifference& d);
+// Mesa's software rasteriser against itself: run to run, machine to machine, either GL profile.
+constexpr Tolerance SoftwareRasteriser{24, 0.6, 0.0005};
+// The browser's WebGL2 (Chromium on SwiftShader) against the references made natively.
+constexpr Tolerance BrowserAgainstNative{24, 0.6, 0.0005};
+
+FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference,
+                        const Tolerance& tolerance = SoftwareRasteriser);
+bool Matches(const FrameDifference& d, const Tolerance& tolerance = SoftwareRasteriser);
 std::string Describe(const FrameDifference& d);
 
 }  // namespace golden

@@ -505,10 +505,15 @@ HRESULT Backend::ReadPresentedCopy(UINT framesAgo, d3d8::ArgbImage* image) {
     glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{10} * 1000 * 1000 * 1000);
     GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
     if (context_->Es()) {
-        // ES reads buffers only by mapping them; its copies hold RGBA bytes.
+        // ES reads buffers only by mapping them, WebGL2 only by getBufferSubData; its copies hold
+        // RGBA bytes.
+#ifdef __EMSCRIPTEN__
+        GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));
+#else
         const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
         if (mapped != nullptr) std::memcpy(image->pixels.data(), mapped, static_cast<std::size_t>(bytes));
         GL_CHECK(glUnmapBuffer(GL_PIXEL_PACK_BUFFER));
+#endif
         RgbaBytesToArgb(image->pixels.data(), image->pixels.size());
     } else {
         GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));

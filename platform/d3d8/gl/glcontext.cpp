@@ -60,21 +60,6 @@ void SetContextAttributes(Profile profile) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 }
 
-ContextLimits ReadLimits(Profile profile) {
-    ContextLimits limits;
-    GLint samples = 0;
-    GLint textureSize = 0;
-    GLfloat pointRange[2] = {1.0f, 1.0f};
-    GL_CHECK(glGetIntegerv(GL_MAX_SAMPLES, &samples));
-    GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize));
-    // ES has only the aliased range (points are never smoothed there); desktop core only the other.
-    GL_CHECK(glGetFloatv(profile == Profile::Es3 ? GL_ALIASED_POINT_SIZE_RANGE : GL_POINT_SIZE_RANGE, pointRange));
-    limits.maxSamples = samples;
-    limits.maxTextureSize = textureSize;
-    limits.maxPointSize = pointRange[1];
-    return limits;
-}
-
 }  // namespace
 
 std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
@@ -115,7 +100,7 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
         // Presents of a windowed device do not wait for the display.
         SDL_GL_SetSwapInterval(0);
     }
-    context->limits_ = ReadLimits(context->profile_);
+    context->limits_ = ReadContextLimits(context->profile_);
     return context;
 }
 

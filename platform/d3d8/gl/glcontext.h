@@ -19,6 +19,9 @@ struct ContextLimits {
     int maxTextureSize = 0;
 };
 
+// The limits of the current context, made for `profile`.
+ContextLimits ReadContextLimits(Profile profile);
+
 class Context {
 public:
     // window: the window to present into, or null for an offscreen context.
