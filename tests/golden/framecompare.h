@@ -24,8 +24,10 @@ struct Tolerance {
 
 // Mesa's software rasteriser against itself: run to run, machine to machine, either GL profile.
 constexpr Tolerance SoftwareRasteriser{24, 0.6, 0.0005};
-// The browser's WebGL2 (Chromium on SwiftShader) against the references made natively.
-constexpr Tolerance BrowserAgainstNative{24, 0.6, 0.0005};
+// The browser's WebGL2 (Chromium on SwiftShader) against the references made natively: the same
+// mean, more scattered single pixels (thin lines and sprite edges land on other pixels; up to
+// 0.14% seen).
+constexpr Tolerance BrowserAgainstNative{24, 0.6, 0.003};
 
 FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference,
                         const Tolerance& tolerance = SoftwareRasteriser);
