@@ -16,6 +16,7 @@
 #include "app/window.h"
 #include "app/x11input.h"
 #include "platform/win32/perfcounter.h"
+#include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/showfiles.h"
 #include "show/showstate.h"
@@ -35,7 +36,7 @@ std::string ShowFolder(const char* configuration, bool withMusic) {
     std::ofstream("z3dinit.conf") << configuration;
     WriteHeartSceneFile(true);
     WriteStarfieldSceneFile();
-    if (withMusic) fs::copy_file(OSTREL_MUSIC_MODULE, MusicModule);
+    if (withMusic) fs::copy_file(OSTREL_MUSIC_MODULE, content::DataPath(content::MusicFile));
     return folder;
 }
 
@@ -72,7 +73,7 @@ int EndByUser(void (*input)(HWND)) {
     if (!Initialise()) return Check(false, "start-up");
     SetIdleCallback(FramesWithInput);
     sendInput = input;
-    const WPARAM code = RunMessageLoop(1);
+    const WPARAM code = RunMessageLoop(PollMessages);
     const std::uintmax_t played = AudioBytes(audio);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return Check(code == 0, "exit code 0") | Check(turns < 2000, "ended by the input") |
@@ -125,7 +126,7 @@ TEST(ProgramFlow, SilentShowEndsAtItsLength) {
         frameAt(112000);
         status |= Check(ClearColour.ToPacked() == 0xFFFF0000, "nothing drawn at 112 s") |
                   Check(PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE), "close at 112 s");
-        status |= Check(RunMessageLoop(1) == 0, "exit code 0");
+        status |= Check(RunMessageLoop(PollMessages) == 0, "exit code 0");
         std::exit(status);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
