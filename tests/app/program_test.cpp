@@ -29,9 +29,10 @@ constexpr const char* SmallWindow =
     "fullscreen = false\nresolution = 320x240\nbpp = 32\nzbufferdepth = 24\ndevice = hal\ntnl = true\n"
     "dontcareabout = bpp,refresh,alpha,zbufferdepth,tnl,flipchain,aamode,vsync\n";
 
-// A working folder with the configuration, small scenes and, when asked, the show's music.
+// A working folder inside the test's own, with the configuration, small scenes and, when asked,
+// the show's music.
 std::string ShowFolder(const char* configuration, bool withMusic) {
-    std::string folder = (fs::temp_directory_path() / "ostrel-program-XXXXXX").string();
+    std::string folder = (fs::current_path() / "show-XXXXXX").string();
     if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
     std::ofstream("z3dinit.conf") << configuration;
     WriteHeartSceneFile(true);
