@@ -23,6 +23,17 @@ std::string ScratchName(const char* suffix) {
     return (folder / ("ostrel_fuzz_" + std::to_string(::getpid()) + suffix)).string();
 }
 
+// The two files every input goes through, removed when the process ends.
+struct ScratchFiles {
+    const std::string scene = ScratchName(".3ds");
+    const std::string cacheScene = ScratchName("_cache.3ds");
+    ~ScratchFiles() {
+        std::error_code ignored;
+        std::filesystem::remove(scene, ignored);
+        std::filesystem::remove(cacheScene, ignored);
+    }
+};
+
 void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -69,13 +80,13 @@ ChunkWriter FullScene() {
 
 void FuzzSceneInput(const std::uint8_t* data, std::size_t size) {
     static Engine engine;
-    static const std::string sceneFile = ScratchName(".3ds");
-    static const std::string cacheSceneFile = ScratchName("_cache.3ds");
+    static const ScratchFiles files;
+    const std::string& sceneFile = files.scene;
     static std::unique_ptr<Scene> cacheScene;
     SetLoaderEngine(&engine);
     if (!cacheScene) {
-        CacheScene().Save(cacheSceneFile);
-        cacheScene.reset(LoadScene(cacheSceneFile));
+        CacheScene().Save(files.cacheScene);
+        cacheScene.reset(LoadScene(files.cacheScene));
     }
 
     WriteBytes(sceneFile, data, size);
