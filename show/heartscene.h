@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/particles.h"
 #include "show/showtimes.h"
@@ -37,7 +38,8 @@ public:
 private:
     void MoveCamera(std::uint32_t ms, float seconds);
 
-    std::array<std::unique_ptr<Firework>, 4> fireworks;
+    // One slot for each firework path.
+    std::array<std::unique_ptr<Firework>, content::FireworkPathCount> fireworks;
     Mesh* sphere = nullptr;
     Mesh* heart = nullptr;
     Mesh* text = nullptr;
