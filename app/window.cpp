@@ -76,7 +76,7 @@ HWND CreateMainWindow(const char* caption, int x, int y, int width, int height, 
     if (y == CentreY) {
         y = (GetSystemMetrics(SM_CYSCREEN) - height) >> 1;
     }
-    const DWORD exStyle = (flags & 1) ? WS_EX_TOPMOST : 0;
+    const DWORD exStyle = (flags & TopmostWindow) ? WS_EX_TOPMOST : 0;
     return CreateWindowEx(exStyle, "ZabWin", caption, WS_VISIBLE | WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
                           nullptr, GetModuleHandle(nullptr), nullptr);
 }
@@ -183,7 +183,7 @@ bool PollingTurn(void* context, int* exitCode) {
 
 WPARAM RunMessageLoop(int mode) {
     MSG message{};
-    if (mode == 1) {
+    if (mode == PollMessages) {
         // Static: in the browser the turns run after this call's frame is gone.
         static MSG polled;
         polled = MSG{};

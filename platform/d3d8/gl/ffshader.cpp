@@ -399,7 +399,13 @@ void EmitStage(const ProgramKey& key, int stage, Profile profile, Source& src) {
     const StageKey& s = key.stage[stage];
     if (StageSamplesTexture(s)) {
         if (s.textureBound) {
-            src.Line("    vec4 tex%d = texture(uTexture[%d], %s);", stage, stage, SampleCoord(key, stage, profile).c_str());
+            if (profile == Profile::Es3) {
+                // ES samplers have no LOD bias; the shader's bias adds to the level the same way.
+                src.Line("    vec4 tex%d = texture(uTexture[%d], %s, uLodBias[%d][%d]);", stage, stage,
+                         SampleCoord(key, stage, profile).c_str(), stage / 4, stage % 4);
+            } else {
+                src.Line("    vec4 tex%d = texture(uTexture[%d], %s);", stage, stage, SampleCoord(key, stage, profile).c_str());
+            }
         } else {
             // An unbound texture read for alpha only samples as zero.
             src.Line("    vec4 tex%d = vec4(0.0);", stage);
@@ -450,6 +456,7 @@ std::string GenerateFragmentShader(const ProgramKey& key, Profile profile) {
     src.Line("uniform sampler2D %s[%d];", kTextureUniform, kMaxStages);
     src.Text(UniformDeclaration(Uniform::TextureFactor));
     src.Text(UniformDeclaration(Uniform::AlphaRef));
+    if (profile == Profile::Es3) src.Text(UniformDeclaration(Uniform::LodBias));
     if (key.fogSource != 0) src.Line(FogDeclarations(key, false).c_str());
     src.Line("layout(location = 0) out vec4 fragColor;");
     src.Line("void main() {");

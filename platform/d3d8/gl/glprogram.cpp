@@ -118,6 +118,7 @@ void Program::Upload(const DrawUniforms& u) {
         GL_CHECK(glUniform4fv(At(Uniform::PointScale), 1, u.misc.pointScale));
         GL_CHECK(glUniform4fv(At(Uniform::TextureFactor), 1, u.misc.textureFactor));
         GL_CHECK(glUniform1f(At(Uniform::AlphaRef), u.misc.alphaRef));
+        GL_CHECK(glUniform4fv(At(Uniform::LodBias), kMaxStages / 4, u.misc.lodBias));
     }
     if (!uploaded_ || !Same(u.fog, last_.fog)) {
         GL_CHECK(glUniform4fv(At(Uniform::Fog), 1, u.fog.params));

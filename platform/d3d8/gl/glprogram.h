@@ -36,6 +36,7 @@ struct MiscUniforms {
     float pointScale[4];
     float textureFactor[4];
     float alphaRef;
+    float lodBias[kMaxStages];
 };
 
 struct DrawUniforms {
