@@ -51,7 +51,7 @@ bool AtTurn(void* context, int* exitCode) {
         }
     }
     if (run.next < run.wanted) return true;
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     if (!run.runner->RenderFrame(run.next) || !run.runner->ReadFrame(image)) {
         ReportAtFailure("the frame could not be drawn or read");
         *exitCode = 1;

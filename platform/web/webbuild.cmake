@@ -29,6 +29,6 @@ add_link_options(-fexceptions)
 
 set(OSTREL_WEB_WINDOW_SOURCES desktop.cpp events.cpp systemclock.cpp turnloop.cpp window.cpp)
 # The program's areas, lower layers first, and the page's entry point.
-foreach(area platform/win32 platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app platform/web)
+foreach(area platform/win32 platform/picture platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app platform/web)
   add_subdirectory(${area})
 endforeach()

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const golden::Tolerance tolerance = argc == 4 ? golden::BrowserAgainstNative : golden::SoftwareRasteriser;
-    const d3d8::ArgbImage frame = tracetest::ReadSnapshot(argv[1]);
-    const d3d8::ArgbImage reference = tracetest::ReadSnapshot(argv[2]);
+    const picture::ArgbImage frame = tracetest::ReadSnapshot(argv[1]);
+    const picture::ArgbImage reference = tracetest::ReadSnapshot(argv[2]);
     if (frame.pixels.empty() || reference.pixels.empty()) {
         std::fprintf(stderr, "cannot read %s\n", frame.pixels.empty() ? argv[1] : argv[2]);
         return 2;

@@ -29,7 +29,7 @@ constexpr Tolerance SoftwareRasteriser{24, 0.6, 0.0005};
 // 0.14% seen).
 constexpr Tolerance BrowserAgainstNative{24, 0.6, 0.003};
 
-FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference,
+FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference,
                         const Tolerance& tolerance = SoftwareRasteriser);
 bool Matches(const FrameDifference& d, const Tolerance& tolerance = SoftwareRasteriser);
 std::string Describe(const FrameDifference& d);
