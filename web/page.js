@@ -12,7 +12,8 @@ const page = {
   },
 };
 const query = new URLSearchParams(location.search);
-const timing = { pageStart: 0, firstFrame: null };
+// Milliseconds since the page's navigation began: the click that started the show, its first frame.
+const timing = { clicked: null, firstFrame: null };
 
 function hasWebGL2() {
   try {
@@ -93,7 +94,6 @@ function pngOf(width, height, rgba) {
 }
 
 async function main() {
-  timing.pageStart = performance.now();
   window.showTiming = timing;
   if (!hasWebGL2()) {
     page.message("This show needs WebGL2, which this browser does not offer or has turned off.");
@@ -132,6 +132,8 @@ async function main() {
   }
 
   const play = async () => {
+    timing.clicked = performance.now();
+    timing.firstFrame = null;
     page.state("starting");
     let ended = false;
     await runShow(wasm, files, [], {

@@ -40,9 +40,9 @@ def browser_figures(site):
         browser.wait_for_state(driver, {"ready"}, 120)
         ready_ms = driver.execute_script("return performance.now()")
         driver.find_element(By.ID, "start").click()
-        clicked_ms = driver.execute_script("return performance.now()")
         browser.wait_for_state(driver, {"playing"}, 120)
-        first_ms = driver.execute_script("return window.showTiming.firstFrame")
+        clicked_ms, first_ms = driver.execute_script(
+            "return [window.showTiming.clicked, window.showTiming.firstFrame]")
         start = time.monotonic()
         fps = {}
         for name, (begin, end) in EFFECTS.items():
@@ -59,7 +59,8 @@ def browser_figures(site):
 
 def native_fps(build):
     """Median render time per part of the show from the capture tool's timing, as frames a second."""
-    output = subprocess.run([str(build / "ostrel-capture"), "--timing", "--until", "60"], cwd=build,
+    # Five frames a second of the first minute: both effects, in a few hundred frames.
+    output = subprocess.run([str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", "60"], cwd=build,
                             capture_output=True, text=True, check=True).stdout
     return output
 
