@@ -7,6 +7,7 @@
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/SceneLoader.h"
 #include "headers/3deng_dx8/camera.h"
+#include "headers/3deng_dx8/engineassert.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
 #include "show/showstate.h"
@@ -29,7 +30,7 @@ HeartSceneEffect::HeartSceneEffect(Engine* engine_) {
         }
         sphere = scene->FindMesh("Sphere");
     }
-    MakeShowNoiseTexture(*engine);
+    noise = MakeShowNoiseTexture(*engine);
     if (scene != nullptr) {
         heart = scene->FindMesh("Heart");
         if (heart != nullptr) {
@@ -43,7 +44,6 @@ HeartSceneEffect::~HeartSceneEffect() {
     // The fireworks follow the scene's paths: they go first.
     for (auto& firework : fireworks) firework.reset();
     delete scene;
-    ReleaseShowNoiseTexture();
 }
 
 void HeartSceneEffect::Render() {
@@ -64,7 +64,7 @@ void HeartSceneEffect::Render() {
     MoveCamera(ms, seconds);
 
     if (sphere != nullptr) {
-        sphere->material.SetMapTexture(NoiseTextureFrame(static_cast<std::uint32_t>(seconds * 30)), 0);
+        sphere->material.SetMapTexture(noise->Frame(static_cast<std::uint32_t>(seconds * 30)), 0);
     }
     if (heart != nullptr) {
         heart->ResetRotation();
@@ -101,7 +101,13 @@ void HeartSceneEffect::MoveCamera(std::uint32_t ms, float seconds) {
     }
 }
 
+Firework* HeartSceneEffect::GetFirework(int slot) const {
+    if (!ENGINE_ASSERT(slot >= 0 && slot < FireworkSlots)) return nullptr;
+    return fireworks[slot].get();
+}
+
 void HeartSceneEffect::LaunchFirework(int slot) {
+    if (!ENGINE_ASSERT(slot >= 0 && slot < FireworkSlots)) return;
     std::string name = "PPath0x";
     name[6] = static_cast<char>('1' + slot);
     Curve* path = scene != nullptr ? scene->FindPath(name) : nullptr;

@@ -180,11 +180,11 @@ int main(int argc, char** argv) {
         if (Mesh* mesh = scene->FindMesh(m.name)) mesh->Translate(m.x, m.y, m.z);
     for (const auto& [name, opacity] : o.opacities)
         if (Mesh* mesh = scene->FindMesh(name)) mesh->material.SetOpacity(opacity);
+    SharedTexture noise;
     if (!o.noiseMesh.empty())
         if (Mesh* mesh = scene->FindMesh(o.noiseMesh)) {
-            MakeShowNoiseTexture(*engine);
-            const std::uint32_t count = NoiseTexture.frameCount;
-            if (count > 0) mesh->material.SetMapTexture(NoiseTexture.frames[std::uint32_t(o.noiseFrame) % count], 0);
+            noise = MakeShowNoiseTexture(*engine);
+            mesh->material.SetMapTexture(noise->Frame(std::uint32_t(o.noiseFrame)), 0);
         }
     PlaceCamera(*scene, o);
 
