@@ -1,9 +1,12 @@
 // The capture tool's command line.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace capture {
 
@@ -19,9 +22,13 @@ struct Options {
     double until = 112.0;              // --until: last show second to run
 };
 
-// The options, or nothing with `error` set to what is wrong.
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error);
+// What a run makes: pictures and traces of chosen times, a video, frame times, or, without an
+// output, every frame drawn and the speed reported.
+enum class Output { Stills, Video, Timing, Speed };
+Output OutputOf(const Options& options);
 
-extern const char* const Usage;
+// Binds every option of the tool to `options`, with its checks: values in range, one output at
+// most, --out with --at and --trace.
+void AddOptions(CLI::App& app, Options& options);
 
 }  // namespace capture
