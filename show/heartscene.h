@@ -1,5 +1,5 @@
 // The opening effect: the celebration scene seen through its own camera, which rests, flies
-// round along "Path01" and rises along "CPath2" at the end; the text fades, the heart spins, the
+// round along its flight path and rises along its rise path at the end; the text fades, the heart spins, the
 // sphere wears the animated noise texture and a firework rises every three seconds. Building it
 // also makes the animated noise texture that the closing effect reuses.
 #pragma once
@@ -8,22 +8,25 @@
 #include <memory>
 
 #include "headers/3deng_dx8/texgen_wrap.h"
+#include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/particles.h"
+#include "show/showtimes.h"
 
 class Camera;
 class Mesh;
 
 class HeartSceneEffect : public Effect {
 public:
-    static constexpr const char* SceneFile = "data/tourta.3ds";
     static constexpr std::uint32_t FlightStartMs = 6800;
     static constexpr std::uint32_t FlightMs = 36000;
     static constexpr std::uint32_t RiseStartMs = 42800;
-    static constexpr std::uint32_t RiseEndMs = 45000;
+    // The camera ends its rise as the effect's window closes.
+    static constexpr std::uint32_t RiseEndMs = HeartSceneWindow.endMs - HeartSceneWindow.startMs;
     static constexpr std::int32_t RocketFlightMs = 4000;
 
-    static constexpr int FireworkSlots = 4;
+    // One slot for each firework path.
+    static constexpr int FireworkSlots = content::FireworkPathCount;
 
     explicit HeartSceneEffect(Engine* engine);
     // Releases the scene and its share of the animated noise texture. The show never destroys

@@ -3,7 +3,6 @@
 // standard error and exits with 2, before the tool does any work.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,8 +35,8 @@ ToolRun RunTool(const fs::path& folder, const std::string& tool, const std::stri
 }
 
 TEST(ToolCommandLines, HelpAndWrongArguments) {
-    std::string folder = (fs::temp_directory_path() / "ostrel-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    // The test's own fresh folder.
+    const fs::path folder = fs::current_path();
     const struct {
         const char* tool;
         std::vector<std::string> wrong;  // command lines each tool must refuse
@@ -72,7 +71,6 @@ TEST(ToolCommandLines, HelpAndWrongArguments) {
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "out.txt"}));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 // each case has a defined result. Run it in the asan build too, whose checks include
 // float-cast-overflow and signed overflow.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,28 +21,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::vector<std::string> reports;
 void RecordReport(const char* expression, const char*, int) { reports.push_back(expression); }
 
-// The effects read data/ below the working directory: a fresh folder for the test's lifetime.
-struct InFreshFolder {
-    InFreshFolder() {
-        std::string folder = (fs::temp_directory_path() / "ostrel-guards-XXXXXX").string();
-        if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
-        path = folder;
-    }
-    ~InFreshFolder() {
-        fs::current_path(previous);
-        fs::remove_all(path);
-    }
-    fs::path previous = fs::current_path();
-    fs::path path;
-};
-
 TEST(ShowGuards, EffectsHandleBadSlotsAndShareTheNoiseTexture) {
-    InFreshFolder folder;
     ManualClock clock;
     RecordedEngine r;
     WriteHeartSceneFile(true);

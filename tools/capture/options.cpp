@@ -10,6 +10,9 @@ namespace capture {
 
 namespace {
 
+// The show's length in seconds as the messages give it.
+std::string LengthText() { return std::to_string(ShowLengthMs / 1000); }
+
 bool ParseNumber(const std::string& text, double& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -24,7 +27,7 @@ bool ParseTimes(const std::string& text, std::vector<double>& times) {
         const std::size_t comma = text.find(',', start);
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double t = 0;
-        if (!ParseNumber(item, t) || t < 0 || t >= 112.0) return false;
+        if (!ParseNumber(item, t) || t < 0 || t >= ShowSeconds(ShowLengthMs)) return false;
         times.push_back(t);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -34,13 +37,14 @@ bool ParseTimes(const std::string& text, std::vector<double>& times) {
 
 std::string TimesProblem(const std::string& text) {
     std::vector<double> times;
-    return ParseTimes(text, times) ? "" : "takes show seconds from 0 to below 112, separated by commas: " + text;
+    return ParseTimes(text, times) ? ""
+                                   : "takes show seconds from 0 to below " + LengthText() + ", separated by commas: " + text;
 }
 
 std::string UntilProblem(const std::string& text) {
     double seconds = 0;
-    return ParseNumber(text, seconds) && seconds > 0 && seconds <= 112 ? ""
-                                                                        : "takes show seconds above 0, at most 112: " + text;
+    if (ParseNumber(text, seconds) && seconds > 0 && seconds <= ShowSeconds(ShowLengthMs)) return "";
+    return "takes show seconds above 0, at most " + LengthText() + ": " + text;
 }
 
 // Every --at (or --trace) adds its times to the list.
@@ -77,7 +81,7 @@ void AddOptions(CLI::App& app, Options& options) {
         app, 16, 8192, [&options](int width, int height) { options.width = width, options.height = height; },
         "frame size");
     app.add_option("--fps", options.fps, "frames a show second (60)")->type_name("N")->check(CLI::Range(1, 240));
-    app.add_option("--until", options.until, "last show second to run (112)")
+    app.add_option("--until", options.until, "last show second to run (the show's end, " + LengthText() + ")")
         ->type_name("SECONDS")
         ->check(cli::Check(UntilProblem));
     CLI::Option* at = AddTimes(app, "--at", options.pictureTimes, "save the frames of these show times as PNG");

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "show/showtimes.h"
+
 namespace CLI {
 class App;
 }
@@ -19,7 +21,7 @@ struct Options {
     std::string outFolder;             // --out
     std::string videoFile;             // --video
     bool timing = false;               // --timing: frame render times, per effect
-    double until = 112.0;              // --until: last show second to run
+    double until = ShowSeconds(ShowLengthMs);  // --until: last show second to run
 };
 
 // What a run makes: pictures and traces of chosen times, a video, frame times, or, without an
