@@ -14,7 +14,7 @@
 #include "app/program.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "platform/d3d8/trace/tracerecording.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 #include "tools/capture/frametimes.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
@@ -90,7 +90,7 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
     for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
     const std::int64_t last =
         std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     int status = 0;
     EachFrame(last, options.fps, [&](std::int64_t n) {
         const bool picture = pictures.count(n) > 0, trace = traces.count(n) > 0;
@@ -104,7 +104,7 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
         if (!runner.RenderFrame(n, picture || trace)) return false;
         if (picture) {
             const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
-            if (!runner.ReadFrame(image) || !d3dx::WritePngRgb(file, image)) {
+            if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
                 status = Fail("cannot write " + file.string());
                 return false;
             }
@@ -129,7 +129,7 @@ int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
         return Fail(error);
     }
     if (!runner.KeepFrameCopies()) return Fail("the device cannot keep copies of its frames");
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     int status = 0;
     const std::int64_t done = EachFrame(last, options.fps, [&](std::int64_t n) {
         if (!runner.RenderFrame(n)) return false;
