@@ -7,6 +7,7 @@
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/SceneLoader.h"
 #include "headers/3deng_dx8/camera.h"
+#include "headers/3deng_dx8/engineassert.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
 #include "show/contentnames.h"
@@ -30,7 +31,7 @@ HeartSceneEffect::HeartSceneEffect(Engine* engine_) {
         }
         sphere = scene->FindMesh(content::SphereObject);
     }
-    MakeShowNoiseTexture(*engine);
+    noise = MakeShowNoiseTexture(*engine);
     if (scene != nullptr) {
         heart = scene->FindMesh(content::HeartObject);
         if (heart != nullptr) {
@@ -44,7 +45,6 @@ HeartSceneEffect::~HeartSceneEffect() {
     // The fireworks follow the scene's paths: they go first.
     for (auto& firework : fireworks) firework.reset();
     delete scene;
-    ReleaseShowNoiseTexture();
 }
 
 void HeartSceneEffect::Render() {
@@ -65,7 +65,7 @@ void HeartSceneEffect::Render() {
     MoveCamera(ms, seconds);
 
     if (sphere != nullptr) {
-        sphere->material.SetMapTexture(NoiseTextureFrame(static_cast<std::uint32_t>(seconds * 30)), 0);
+        sphere->material.SetMapTexture(noise->Frame(static_cast<std::uint32_t>(seconds * 30)), 0);
     }
     if (heart != nullptr) {
         heart->ResetRotation();
@@ -103,7 +103,13 @@ void HeartSceneEffect::MoveCamera(std::uint32_t ms, float seconds) {
     }
 }
 
+Firework* HeartSceneEffect::GetFirework(int slot) const {
+    if (!ENGINE_ASSERT(slot >= 0 && slot < FireworkSlots)) return nullptr;
+    return fireworks[slot].get();
+}
+
 void HeartSceneEffect::LaunchFirework(int slot) {
+    if (!ENGINE_ASSERT(slot >= 0 && slot < FireworkSlots)) return;
     Curve* path = scene != nullptr ? scene->FindPath(content::FireworkPath(slot)) : nullptr;
     if (path == nullptr) {
         fireworks[slot].reset();

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "headers/3deng_dx8/texgen_wrap.h"
 #include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/particles.h"
@@ -24,22 +25,27 @@ public:
     static constexpr std::uint32_t RiseEndMs = HeartSceneWindow.endMs - HeartSceneWindow.startMs;
     static constexpr std::int32_t RocketFlightMs = 4000;
 
+    // One slot for each firework path.
+    static constexpr int FireworkSlots = content::FireworkPathCount;
+
     explicit HeartSceneEffect(Engine* engine);
-    // Releases the scene and the animated noise texture it made. The show never destroys its
-    // effects: they live until the process ends.
+    // Releases the scene and its share of the animated noise texture. The show never destroys
+    // its effects: they live until the process ends.
     ~HeartSceneEffect() override;
 
     void Render() override;
+    // A slot outside 0 .. FireworkSlots - 1 is reported as a failed contract check and changes
+    // nothing; GetFirework then answers null.
     void LaunchFirework(int slot);
+    Firework* GetFirework(int slot) const;
 
-    Firework* GetFirework(int slot) const { return fireworks[slot].get(); }
     Camera* GetCamera() const { return camera; }
 
 private:
     void MoveCamera(std::uint32_t ms, float seconds);
 
-    // One slot for each firework path.
-    std::array<std::unique_ptr<Firework>, content::FireworkPathCount> fireworks;
+    std::array<std::unique_ptr<Firework>, FireworkSlots> fireworks;
+    SharedTexture noise;
     Mesh* sphere = nullptr;
     Mesh* heart = nullptr;
     Mesh* text = nullptr;

@@ -1,7 +1,11 @@
 // Particle emission, motion and point-sprite drawing; fireworks built from two particle systems.
 #include "show/particles.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/splinepath.h"
@@ -19,6 +23,26 @@ Vector3 RandomCentred(float range) {
 
 }  // namespace
 
+Vector3 VelocityJitter(const Vector3& draw, float length) {
+    if (draw.x == 0 && draw.y == 0 && draw.z == 0) {
+        return {};
+    }
+    return draw.Normalized() * length;
+}
+
+void ParticleSystem::SetEmitCount(float count) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (std::isnan(count)) {
+        emitCount = 0;
+    } else if (count >= 2147483648.0f) {
+        emitCount = Limits::max();
+    } else if (count < -2147483648.0f) {
+        emitCount = Limits::min();
+    } else {
+        emitCount = static_cast<std::int32_t>(count);
+    }
+}
+
 void ParticleSystem::Update(float now) {
     if (rateLimited && 1.0f / updateRate > now - lastUpdate) {
         return;
@@ -27,10 +51,9 @@ void ParticleSystem::Update(float now) {
     particles.remove_if([](const Particle& p) { return p.life == 0; });
     Emit();
     Move();
-    emitCount += emitCountDelta;
-    if (emitCount < 0) {
-        emitCount = 0;
-    }
+    // In 64 bits: a count near the integer range's end plus the delta must not overflow.
+    const std::int64_t next = std::int64_t{emitCount} + emitCountDelta;
+    emitCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 void ParticleSystem::Emit() {
@@ -45,7 +68,7 @@ void ParticleSystem::Emit() {
         const Vector3 offset = RandomCentred(positionJitter);
         Vector3 jitter;
         if (speedJitter > 0) {
-            jitter = RandomCentred(1.0f).Normalized() * speedJitter;
+            jitter = VelocityJitter(RandomCentred(1.0f), speedJitter);
         }
         particles.push_back({position + offset, v + jitter, lifetime});
     }
@@ -137,7 +160,9 @@ Firework::Firework(Engine* engine, Curve* path_, std::int32_t flightMs_, const C
     trail.SetEmitCountDelta(0);
     trail.SetTexture(sprite);
 
-    burst.SetPosition(path->Evaluate(0.99f));
+    if (path != nullptr) {
+        burst.SetPosition(path->Evaluate(0.99f));
+    }
     burst.SetVelocity({0, 10, 0});
     burst.SetSpread(6.2831855f);
     burst.SetSpeedJitter(1.0f);
@@ -154,6 +179,9 @@ Firework::Firework(Engine* engine, Curve* path_, std::int32_t flightMs_, const C
 }
 
 void Firework::Advance(std::int32_t now) {
+    if (path == nullptr) {
+        return;
+    }
     const float u = static_cast<float>(now - startMs) / static_cast<float>(flightMs);
     trail.SetPosition(path->Evaluate(u));
     trail.Update(static_cast<float>(now) * 0.001f);

@@ -33,7 +33,8 @@ public:
     void SetGravity(float perUpdate) { gravity = perUpdate; }
     void SetDrag(float fraction) { drag = fraction; }
     void SetLifetime(std::int32_t updates) { lifetime = updates; }
-    void SetEmitCount(float count) { emitCount = static_cast<std::int32_t>(count); }
+    // Truncated towards zero; NaN gives 0 and a value beyond the integer range its nearest end.
+    void SetEmitCount(float count);
     void SetEmitCountDelta(std::int32_t delta) { emitCountDelta = delta; }
     void SetStartColour(float r, float g, float b) { startColour = {r, g, b}; }
     void SetEndColour(float r, float g, float b) { endColour = {r, g, b}; }
@@ -78,11 +79,16 @@ private:
     IDirect3DTexture8* texture = nullptr;
 };
 
+// A new particle's velocity jitter: `draw` (three values in [-0.5, 0.5)) scaled to `length`. A
+// draw of exactly zero has no direction and gives no jitter.
+Vector3 VelocityJitter(const Vector3& draw, float length);
+
 class Firework {
 public:
     static constexpr const char* SpriteTexture = "data/star.jpg";
 
-    // The path stays with its owner (the scene) and must outlive the firework.
+    // The path stays with its owner (the scene) and must outlive the firework. Without a path the
+    // rocket has nowhere to fly: it is never updated or drawn.
     Firework(Engine* engine, Curve* path_, std::int32_t flightMs_, const ColorF& colour);
 
     // Moves, updates and draws; `now` in milliseconds of the owner's clock.

@@ -28,7 +28,8 @@ StarfieldEffect::StarfieldEffect(Engine* engine_) {
     SetTextureDirectory(content::DataFolder);
     const std::string sceneFile = content::DataPath(content::ClosingSceneFile);
 
-    const std::uint32_t frameCount = NoiseTexture.frameCount;
+    noise = ShowNoiseTexture();
+    const std::uint32_t frameCount = noise ? noise->FrameCount() : 0;
     for (int i = 0; i < 3; ++i) {
         FlyPlane& plane = flyPlanes[i];
         plane.mesh = new Mesh(engine, 1);
@@ -106,13 +107,13 @@ void StarfieldEffect::DrawFlyPlanes(float t) {
     for (FlyPlane& plane : flyPlanes) {
         // Frames that take longer than 1/30 s skip texture frames rather than slow the animation.
         const float sinceAdvance = t - plane.lastAdvanceTime;
-        if (sinceAdvance > FrameInterval && NoiseTexture.frameCount > 0) {
+        const std::uint32_t frameCount = noise ? noise->FrameCount() : 0;
+        if (sinceAdvance > FrameInterval && frameCount > 0) {
             plane.frame = static_cast<std::int32_t>(
-                (static_cast<std::uint32_t>(sinceAdvance * 30) + static_cast<std::uint32_t>(plane.frame)) %
-                NoiseTexture.frameCount);
+                (static_cast<std::uint32_t>(sinceAdvance * 30) + static_cast<std::uint32_t>(plane.frame)) % frameCount);
             plane.lastAdvanceTime = t;
         }
-        plane.mesh->material.SetMapTexture(NoiseTextureFrame(static_cast<std::uint32_t>(plane.frame)), 0);
+        plane.mesh->material.SetMapTexture(noise ? noise->Frame(static_cast<std::uint32_t>(plane.frame)) : nullptr, 0);
         if (plane.z < 0) {
             plane.z = 12.0f;
         }

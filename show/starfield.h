@@ -6,6 +6,7 @@
 #include <array>
 
 #include "headers/3deng_dx8/camera.h"
+#include "headers/3deng_dx8/texgen_wrap.h"
 #include "show/effect.h"
 
 class Mesh;
@@ -22,7 +23,8 @@ public:
     };
 
     explicit StarfieldEffect(Engine* engine);
-    // Releases its meshes; the textures belong to the texture manager.
+    // Releases its meshes and its share of the animated noise texture; the pictures belong to the
+    // texture manager.
     ~StarfieldEffect() override;
 
     void Render() override;
@@ -43,6 +45,8 @@ private:
     std::array<FlyPlane, 3> flyPlanes;
     IDirect3DTexture8* scrollTexture = nullptr;
     IDirect3DTexture8* falloffTexture = nullptr;
+    // The opening effect's noise texture, shared: it stays while this effect draws with it.
+    SharedTexture noise;
     Camera camera;
     float lastFrameTime = 0;  // local time of the previous frame
 };

@@ -165,6 +165,8 @@ public:
     D3DFORMAT backBufferFormat = D3DFMT_UNKNOWN;
     D3DFORMAT depthStencilFormat = D3DFMT_UNKNOWN;
     D3DMULTISAMPLE_TYPE multiSampleType = D3DMULTISAMPLE_NONE;
+    // 0, so that the all-stages form sets nothing, unless the configuration asks for bilinear
+    // filtering: then the device's texture stages.
     int textureStageCount = 0;
     std::unique_ptr<TextureManager> textureManager;
 

@@ -1,5 +1,6 @@
 // The engine factory: adapter enumeration at start, and device creation from a configuration,
 // relaxing what the configuration's don't-care flags allow.
+#include <algorithm>
 #include <cstring>
 
 #include "headers/3deng_dx8/3dengine.h"
@@ -50,6 +51,13 @@ D3DPRESENT_PARAMETERS PresentParameters(HWND window, const EngineConfig& config,
         p.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
     }
     return p;
+}
+
+// The texture stages the device samples at once, at most the eight a stage state can name.
+int TextureStageCount(IDirect3DDevice8* device) {
+    D3DCAPS8 caps{};
+    if (FAILED(device->GetDeviceCaps(&caps))) return 0;
+    return static_cast<int>(std::min<DWORD>(caps.MaxSimultaneousTextures, D3D8_MAX_TEXTURE_STAGES));
 }
 
 }  // namespace
@@ -180,7 +188,7 @@ Engine* EngineFactory::CreateEngine(HWND window, UINT adapter, EngineConfig& con
     engine->backBufferFormat = backBufferFormat;
     engine->depthStencilFormat = depthFormat;
     engine->multiSampleType = multiSample;
-    engine->textureStageCount = 0;
+    engine->textureStageCount = config.bilinearFiltering ? TextureStageCount(engine->device) : 0;
     engine->textureManager = std::make_unique<TextureManager>(engine.get());
     engine->SetDefaultStates();
 

@@ -105,6 +105,8 @@ void ApplyConfigurationLine(const std::string& line, EngineConfig& config) {
         config.vsync = ExtractValue(line) == "true";
     } else if (key == "dontcareabout") {
         config.dontCare = ParseDontCareList(ExtractValue(line));
+    } else if (key == "texturefilter") {
+        config.bilinearFiltering = ExtractValue(line) == "bilinear";
     }
 }
 

@@ -31,6 +31,9 @@ struct EngineConfig {
     bool vsync = false;
     std::int32_t backBufferCount = 0;
     std::uint16_t dontCare = 0;
+    // "texturefilter = bilinear": the default texture filters (bilinear, with mip levels) reach
+    // every stage of the device. Without it they reach none, and textures are point-sampled.
+    bool bilinearFiltering = false;
 };
 
 class EngineInitException {

@@ -5,9 +5,10 @@
 #include "headers/3deng_dx8/textureman.h"
 #include "platform/d3dx/d3dx8.h"
 
-AnimatedTexture NoiseTexture;
-
 namespace {
+
+// The texture the shares point to; it does not keep the frames alive itself.
+std::weak_ptr<const AnimatedTexture> showNoiseTexture;
 
 // Writes slice `slice` of the image into level 0 of `staging` as white texels whose alpha is the
 // pixel's blue channel. False when the surface could not be locked.
@@ -54,20 +55,29 @@ std::uint32_t UploadFrames(const ColorImage& image, Engine& engine, std::vector<
     return image.depth;
 }
 
-void MakeShowNoiseTexture(Engine& engine) {
-    ColorImage image = MakeShowNoiseImage();
-    NoiseTexture.frameCount = UploadFrames(image, engine, NoiseTexture.frames);
-    image.Release();
-}
-
-void ReleaseShowNoiseTexture() {
-    for (IDirect3DTexture8* frame : NoiseTexture.frames) {
+AnimatedTexture::~AnimatedTexture() {
+    for (IDirect3DTexture8* frame : frames) {
         if (frame != nullptr) frame->Release();
     }
-    NoiseTexture = {};
 }
 
-IDirect3DTexture8* NoiseTextureFrame(std::uint32_t index) {
-    if (NoiseTexture.frameCount == 0) return nullptr;
-    return NoiseTexture.frames[index % NoiseTexture.frameCount];
+IDirect3DTexture8* AnimatedTexture::Frame(std::uint32_t index) const {
+    if (frames.empty()) return nullptr;
+    return frames[index % frames.size()];
 }
+
+SharedTexture MakeShowNoiseTexture(Engine& engine) {
+    ColorImage image = MakeShowNoiseImage();
+    std::vector<IDirect3DTexture8*> frames;
+    UploadFrames(image, engine, frames);
+    image.Release();
+    return PublishShowNoiseTexture(std::move(frames));
+}
+
+SharedTexture PublishShowNoiseTexture(std::vector<IDirect3DTexture8*> frames) {
+    auto texture = std::make_shared<const AnimatedTexture>(std::move(frames));
+    showNoiseTexture = texture;
+    return texture;
+}
+
+SharedTexture ShowNoiseTexture() { return showNoiseTexture.lock(); }

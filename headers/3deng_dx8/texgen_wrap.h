@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "headers/3deng_dx8/colorimage.h"
@@ -15,18 +16,33 @@ class Engine;
 // comes with one reference that the caller owns. Returns the slice count.
 std::uint32_t UploadFrames(const ColorImage& image, Engine& engine, std::vector<IDirect3DTexture8*>& textures);
 
-// The show's animated noise texture: written once while the heart scene is built, read by both
-// effects.
-struct AnimatedTexture {
-    std::uint32_t frameCount = 0;
+// An animated texture: one device texture per frame. It holds one reference to each frame (a
+// frame may be null) and gives them back when it goes.
+class AnimatedTexture {
+public:
+    explicit AnimatedTexture(std::vector<IDirect3DTexture8*> frames_) : frames(std::move(frames_)) {}
+    ~AnimatedTexture();
+    AnimatedTexture(const AnimatedTexture&) = delete;
+    AnimatedTexture& operator=(const AnimatedTexture&) = delete;
+
+    std::uint32_t FrameCount() const { return static_cast<std::uint32_t>(frames.size()); }
+    // Frame `index` counted round the length; null for a texture without frames.
+    IDirect3DTexture8* Frame(std::uint32_t index) const;
+
+private:
     std::vector<IDirect3DTexture8*> frames;
 };
-extern AnimatedTexture NoiseTexture;
 
-// Builds the 200-frame noise texture into NoiseTexture (the image of MakeShowNoiseImage, uploaded).
-void MakeShowNoiseTexture(Engine& engine);
-// Releases the frames and leaves NoiseTexture empty; for the owner of the texture when it goes
-// (the show keeps it until the process ends).
-void ReleaseShowNoiseTexture();
-// Frame `index` of the noise texture, counted round its length; null while it has no frames.
-IDirect3DTexture8* NoiseTextureFrame(std::uint32_t index);
+// The show's animated noise texture is made while the heart scene is built and used by both
+// effects. Every user holds a share; the frames are released with the last share, whichever
+// user goes last.
+using SharedTexture = std::shared_ptr<const AnimatedTexture>;
+
+// Makes the 200-frame noise texture (the image of MakeShowNoiseImage, uploaded) the show's; the
+// caller holds the first share.
+SharedTexture MakeShowNoiseTexture(Engine& engine);
+// Makes these frames (one reference each, taken over) the show's noise texture; the caller holds
+// the first share.
+SharedTexture PublishShowNoiseTexture(std::vector<IDirect3DTexture8*> frames);
+// A share of the show's noise texture; null when none was made or every share has gone.
+SharedTexture ShowNoiseTexture();

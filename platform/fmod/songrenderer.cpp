@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace music {

@@ -16,5 +16,6 @@ TEST(DefaultConfiguration, IsAWindowedHardwareDeviceThatMayRelaxEverything) {
     EXPECT_FALSE(c.antialiasing);
     EXPECT_EQ(c.backBufferCount, 1);
     EXPECT_FALSE(c.vsync);
-    EXPECT_EQ(c.dontCare, 0xFF);  // also proves the last line ends with a line feed
+    EXPECT_EQ(c.dontCare, 0xFF);  // also proves the line ends with a line feed
+    EXPECT_FALSE(c.bilinearFiltering);  // offered in a comment only: the pictures are point-sampled
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "tools/capture/options.h"
+#include "tools/cli/commandline.h"
 #include "tools/capture/showaudio.h"
 #include "traces/snapshotfile.h"
 
@@ -20,10 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The options of a command line (without the program name), or nothing with `error` set.
 std::optional<capture::Options> Parse(std::vector<std::string> arguments, std::string* error = nullptr) {
-    std::string message;
-    auto options = capture::ParseOptions(arguments, message);
-    if (error) *error = message;
+    capture::Options options;
+    CLI::App app;
+    capture::AddOptions(app, options);
+    // CLI11 takes the arguments last first.
+    std::reverse(arguments.begin(), arguments.end());
+    try {
+        app.parse(arguments);
+    } catch (const CLI::ParseError& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -343,6 +343,31 @@ TEST(CreateEngine, CompletesTheEngine) {
     EXPECT_EQ(r.direct3d.lastBehaviour, D3DCREATE_SOFTWARE_VERTEXPROCESSING);
 }
 
+// The default filters (bilinear, mip levels by the nearest level) reach no stage, so textures
+// are point-sampled, unless the configuration asks for bilinear filtering: then every stage the
+// device samples.
+TEST(CreateEngine, BilinearFilteringReachesEveryStageOnRequest) {
+    for (bool bilinear : {false, true}) {
+        SCOPED_TRACE(bilinear);
+        EngineConfig config = Windowed256();
+        config.bilinearFiltering = bilinear;
+        RecordedEngine r(config);
+        ASSERT_NE(r.engine, nullptr);
+        EXPECT_EQ(r.engine->textureStageCount, bilinear ? 8 : 0);
+        DWORD filters[8][3] = {};  // minification, magnification, mip filter as last set
+        for (auto [stage, type, value] : r.Log().StageStates()) {
+            if (type == D3DTSS_MINFILTER) filters[stage][0] = value;
+            if (type == D3DTSS_MAGFILTER) filters[stage][1] = value;
+            if (type == D3DTSS_MIPFILTER) filters[stage][2] = value;
+        }
+        for (int stage = 0; stage < 8; ++stage) {
+            const DWORD expected[3] = {bilinear ? DWORD(D3DTEXF_LINEAR) : 0, bilinear ? DWORD(D3DTEXF_LINEAR) : 0,
+                                       bilinear ? DWORD(D3DTEXF_POINT) : 0};
+            for (int f = 0; f < 3; ++f) EXPECT_EQ(filters[stage][f], expected[f]) << "stage " << stage << " filter " << f;
+        }
+    }
+}
+
 TEST(CreateEngine, TakesTheFlipChainTheRuntimeOffers) {
     EngineConfig config = Windowed256();
     config.backBufferCount = 3;

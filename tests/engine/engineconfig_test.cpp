@@ -48,6 +48,9 @@ TEST(ReadConfiguration, EachRule) {
         {"vsync = true\n", [](auto& c) { return c.vsync; }},
         {"vsync = \n", [](auto& c) { return !c.vsync; }},
         {"vsync =\n", [](auto& c) { return !c.vsync; }},
+        {"texturefilter = bilinear\n", [](auto& c) { return c.bilinearFiltering; }},
+        {"texturefilter = point\n", [](auto& c) { return !c.bilinearFiltering; }},
+        {"texturefilter = Bilinear\n", [](auto& c) { return !c.bilinearFiltering; }},
         // The "dontcareabout" list
         {"dontcareabout = bpp, refresh,aamode\n", [](auto& c) { return c.dontCare == 0x43; }},
         {"dontcareabout = bpp , refresh\n", [](auto& c) { return c.dontCare == 0x02; }},

@@ -34,7 +34,9 @@ TEST_F(HeartSceneTest, WalkThroughTheEffect) {
     HeartSceneEffect effect(r.engine);
     EXPECT_EQ(ClearColour.ToPacked(), BackgroundBlue.ToPacked());
     ASSERT_NE(effect.GetScene(), nullptr);
-    ASSERT_EQ(NoiseTexture.frameCount, 200u);
+    const SharedTexture noise = ShowNoiseTexture();
+    ASSERT_NE(noise, nullptr);
+    ASSERT_EQ(noise->FrameCount(), 200u);
     Scene& scene = *effect.GetScene();
     Camera& camera = *effect.GetCamera();
     Mesh& text = *scene.FindMesh(content::TextObject);
@@ -66,7 +68,7 @@ TEST_F(HeartSceneTest, WalkThroughTheEffect) {
     EXPECT_LT(text.material.opacity, 1.0f);
     RunTo(effect, 5400);
     EXPECT_NEAR(text.material.opacity, 0.5f, 1e-6f);
-    EXPECT_EQ(sphere.material.textures[Map_Texture], NoiseTexture.frames[162]);
+    EXPECT_EQ(sphere.material.textures[Map_Texture], noise->Frame(162));
     Matrix4 turned;
     turned.RotateXYZ(0, 5.4f, 0);
     const Matrix4& heart = scene.FindMesh(content::HeartObject)->GetRotationMatrix();

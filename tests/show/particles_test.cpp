@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/recorded_engine.h"
+#include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/splinepath.h"
 
 namespace {
@@ -128,6 +129,43 @@ TEST(FireworkTest, BurstsWhenItsFlightEnds) {
     const std::size_t trailBefore = rocket.trail.Particles().size();
     for (int t = 5100; t <= 5600; t += 100) rocket.Advance(t);
     EXPECT_EQ(rocket.trail.Particles().size(), trailBefore + 20 + 12 + 4);
+}
+
+// The colour operation of stage 1 in force when the first call named `name` ran (0 when unset).
+DWORD Stage1ColorOpAt(const d3d8::CallLog& log, std::string_view name) {
+    DWORD op = 0;
+    for (const d3d8::RecordedCall& call : log.Calls()) {
+        if (call.name == name) break;
+        if (call.name == "SetTextureStageState" && call.Int(0) == 1 && call.Int(1) == D3DTSS_COLOROP)
+            op = static_cast<DWORD>(call.Int(2));
+    }
+    return op;
+}
+
+TEST(FireworkTest, StaysSingleStageAfterAReflectionMappedMesh) {
+    RecordedEngine r;
+    ResetRandom();
+    // A textured, reflection-mapped plane leaves stage 1 adding its reflection map.
+    IDirect3DTexture8* textures[2] = {};
+    for (IDirect3DTexture8*& t : textures)
+        ASSERT_EQ(r.engine->device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    Mesh shiny(r.engine, 1);
+    shiny.BuildPlane(2.0f, 0);
+    shiny.material.SetMapTexture(textures[0], Map_Texture);
+    shiny.material.SetMapTexture(textures[1], Map_Reflection);
+    SplinePath path;
+    for (float y : {0.0f, 100.0f, 200.0f, 300.0f}) path.AddPoint({0, y, 0});
+    Firework rocket(r.engine, &path, 4000, ColorF(1.0f, 0.7f, 0.2f, 1.0f));
+
+    r.Log().Clear();
+    shiny.Render();
+    rocket.Advance(0);
+    EXPECT_EQ(Stage1ColorOpAt(r.Log(), "DrawPrimitive"), static_cast<DWORD>(D3DTOP_DISABLE));
+    // What the sprites would have met otherwise.
+    r.Log().Clear();
+    shiny.Render();
+    EXPECT_EQ(Stage1ColorOpAt(r.Log(), "no call of this name"), static_cast<DWORD>(D3DTOP_ADD));
+    for (IDirect3DTexture8* t : textures) t->Release();
 }
 
 }  // namespace

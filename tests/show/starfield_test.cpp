@@ -14,12 +14,10 @@ namespace {
 struct StarfieldTest : ::testing::Test {
     StarfieldTest() {
         // A short stand-in for the animated noise texture that the opening effect makes.
-        NoiseTexture.frames.assign(10, nullptr);
-        for (auto& frame : NoiseTexture.frames)
-            r.engine->device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame);
-        NoiseTexture.frameCount = 10;
+        std::vector<IDirect3DTexture8*> frames(10, nullptr);
+        for (auto& frame : frames) r.engine->device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &frame);
+        noise = PublishShowNoiseTexture(std::move(frames));
     }
-    ~StarfieldTest() override { ReleaseShowNoiseTexture(); }
     void FrameAt(StarfieldEffect& effect, LONGLONG ms) {
         clock.SetMs(ms);
         effect.Render();
@@ -27,6 +25,7 @@ struct StarfieldTest : ::testing::Test {
 
     ManualClock clock;
     RecordedEngine r;
+    SharedTexture noise;
 };
 
 TEST_F(StarfieldTest, BackgroundFadesToBlackAndTheModelFadesIn) {
@@ -73,7 +72,7 @@ TEST_F(StarfieldTest, FlyPlanesApproachAndPlayTheNoiseTexture) {
     const int before = effect.GetFlyPlane(0).frame;
     FrameAt(effect, 1200);
     EXPECT_EQ(effect.GetFlyPlane(0).frame, (before + 3) % 10);
-    EXPECT_EQ(effect.GetFlyPlane(0).mesh->material.textures[Map_Texture], NoiseTexture.frames[(before + 3) % 10]);
+    EXPECT_EQ(effect.GetFlyPlane(0).mesh->material.textures[Map_Texture], noise->Frame(before + 3));
 
     // Three units a second towards the camera; a plane that passes z = 0 starts again at 12.
     EXPECT_NEAR(effect.GetFlyPlane(0).z, 8.0f - 3.6f, 1e-4f);

@@ -6,16 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "app/program.h"
 #include "headers/3deng_dx8/3dengine.h"
-#include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/trace/tracerecording.h"
 #include "platform/picture/pngwrite.h"
 #include "tools/capture/frametimes.h"
@@ -23,6 +20,7 @@
 #include "tools/capture/showaudio.h"
 #include "tools/capture/showrunner.h"
 #include "tools/capture/videoencoder.h"
+#include "tools/cli/commandline.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -65,106 +63,151 @@ private:
     Clock::time_point start, shown;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const auto launched = Clock::now();
-    std::string error;
-    const auto parsed = capture::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!parsed) {
-        std::fprintf(stderr, "ostrel-capture: %s\n%s", error.c_str(), capture::Usage);
-        return 2;
+// Draws frames from 0 on through `frame` (which draws frame n and does what the output needs)
+// until `last`, an interruption, or `frame` answering false; shows the progress. Returns the
+// number of frames done.
+template <typename Frame>
+std::int64_t EachFrame(std::int64_t last, int fps, Frame&& frame) {
+    Progress progress(last, fps);
+    std::int64_t n = 0;
+    for (; n <= last && !interrupted; ++n) {
+        if (!frame(n)) break;
+        progress.Frame(n, double(n) / fps);
     }
-    const capture::Options& options = *parsed;
-    if (!options.gl.empty()) ChooseGLProfile(options.gl.c_str());
+    progress.Done(n);
+    return n;
+}
 
+// The last frame of a run through the show: the one of --until, or the show's last.
+std::int64_t LastFrame(const capture::ShowRunner& runner, const capture::Options& options) {
+    return std::min(runner.FrameAt(options.until), runner.FrameCount() - 1);
+}
+
+// PNG pictures and device call traces of chosen times, into the --out folder.
+int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
+    std::set<std::int64_t> pictures, traces;
+    for (double t : options.pictureTimes) pictures.insert(runner.FrameAt(t));
+    for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
+    const std::int64_t last =
+        std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
+    picture::ArgbImage image;
+    int status = 0;
+    EachFrame(last, options.fps, [&](std::int64_t n) {
+        const bool picture = pictures.count(n) > 0, trace = traces.count(n) > 0;
+        // The loading picture was the device's first frame.
+        if (trace && d3d8::trace::StartTraceRecording(runner.GetEngine()->device, options.outFolder, UINT(n + 1), 1) !=
+                         D3D_OK) {
+            status = Fail("cannot record a trace into " + options.outFolder);
+            return false;
+        }
+        // Frames nobody sees run without their pixel work: the show's state never depends on it.
+        if (!runner.RenderFrame(n, picture || trace)) return false;
+        if (picture) {
+            const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
+            if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
+                status = Fail("cannot write " + file.string());
+                return false;
+            }
+            std::printf("%s\n", file.c_str());
+        }
+        if (trace) std::printf("%.3f s: frame%06lld.trace\n", runner.TimeOf(n), static_cast<long long>(n + 1));
+        return true;
+    });
+    return status;
+}
+
+// A video of the frames with the music rendered for the same frames, through ffmpeg.
+int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
+    const std::int64_t last = LastFrame(runner, options);
+    const std::string audioFile = options.videoFile + ".audio.wav";
+    std::string error;
+    capture::VideoEncoder video;
+    const auto [width, height] = runner.FrameSize();
+    if (!capture::WriteShowAudio(audioFile, options.fps, last + 1, error) ||
+        !video.Open(options.videoFile, width, height, options.fps, audioFile, error)) {
+        fs::remove(audioFile);
+        return Fail(error);
+    }
+    if (!runner.KeepFrameCopies()) return Fail("the device cannot keep copies of its frames");
+    picture::ArgbImage image;
+    int status = 0;
+    const std::int64_t done = EachFrame(last, options.fps, [&](std::int64_t n) {
+        if (!runner.RenderFrame(n)) return false;
+        // The frame before this one goes to the video while this one may still be drawing.
+        if (n > 0 && (!runner.ReadFrameCopy(1, image) || !video.WriteFrame(image))) {
+            status = Fail("ffmpeg stopped taking frames");
+            return false;
+        }
+        return true;
+    });
+    if (status == 0 && done > 0 && (!runner.ReadFrameCopy(0, image) || !video.WriteFrame(image)))
+        status = Fail("ffmpeg stopped taking frames");
+    if (!video.Close() && status == 0) status = Fail("ffmpeg could not finish " + options.videoFile);
+    fs::remove(audioFile);
+    if (status == 0) std::printf("%s\n", options.videoFile.c_str());
+    return status;
+}
+
+// Each frame's render time, per part of the show, and the start-up time.
+int ReportTiming(capture::ShowRunner& runner, const capture::Options& options, Clock::time_point launched) {
+    capture::FrameTimes timing;
+    EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) {
+        const auto before = Clock::now();
+        if (!runner.RenderFrame(n)) return false;
+        timing.Add(runner.TimeOf(n), runner.SyncedRenderSeconds(before));
+        if (n == 0) timing.SetStartUp(std::chrono::duration<double>(Clock::now() - launched).count());
+        return true;
+    });
+    timing.Report(stdout);
+    return 0;
+}
+
+// Every frame drawn, nothing kept: the progress line reports the speed.
+int DrawEveryFrame(capture::ShowRunner& runner, const capture::Options& options) {
+    EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) { return runner.RenderFrame(n); });
+    return 0;
+}
+
+// What cannot be made, found before the show starts: "" when every output can be written.
+std::string OutputProblem(const capture::Options& options) {
     if (!options.outFolder.empty()) {
         std::error_code ec;
         fs::create_directories(options.outFolder, ec);
-        if (ec || access(options.outFolder.c_str(), W_OK) != 0) return Fail("cannot write to " + options.outFolder);
+        if (ec || access(options.outFolder.c_str(), W_OK) != 0) return "cannot write to " + options.outFolder;
     }
     if (!options.videoFile.empty()) {
         const fs::path folder = fs::absolute(options.videoFile).parent_path();
         if (!fs::is_directory(folder) || access(folder.c_str(), W_OK) != 0)
-            return Fail("cannot write " + options.videoFile + ": no writable folder " + folder.string());
-        if (capture::FindProgram("ffmpeg").empty()) return Fail("ffmpeg is not installed (Debian: apt-get install ffmpeg)");
+            return "cannot write " + options.videoFile + ": no writable folder " + folder.string();
+        if (capture::FindProgram("ffmpeg").empty()) return "ffmpeg is not installed (Debian: apt-get install ffmpeg)";
     }
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto launched = Clock::now();
+    capture::Options options;
+    CLI::App app("", "ostrel-capture");
+    capture::AddOptions(app, options);
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
+    if (const std::string problem = OutputProblem(options); !problem.empty()) return Fail(problem);
 
     signal(SIGINT, OnInterrupt);
     signal(SIGTERM, OnInterrupt);
     signal(SIGPIPE, SIG_IGN);
-
     capture::ShowRunner runner(options.fps, options.width, options.height);
     if (!runner.Start()) return Fail("the program could not start (see the message above)");
 
-    std::set<std::int64_t> pictures, traces;
-    for (double t : options.pictureTimes) pictures.insert(runner.FrameAt(t));
-    for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
-    std::int64_t lastFrame = std::min(runner.FrameAt(options.until), runner.FrameCount() - 1);
-    if (!pictures.empty() || !traces.empty()) {
-        lastFrame = std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
-    }
-
-    picture::ArgbImage image;
-    capture::VideoEncoder video;
-    capture::FrameTimes timing;
-    std::string audioFile;
-    if (!options.videoFile.empty()) {
-        audioFile = options.videoFile + ".audio.wav";
-        if (!capture::WriteShowAudio(audioFile, options.fps, lastFrame + 1, error)) return Fail(error);
-        const auto [w, h] = runner.FrameSize();
-        if (!video.Open(options.videoFile, w, h, options.fps, audioFile, error)) return Fail(error);
-        if (!runner.KeepFrameCopies()) return Fail("the device cannot keep copies of its frames");
-    }
-
-    Progress progress(lastFrame, options.fps);
     int status = 0;
-    std::int64_t n = 0;
-    for (; n <= lastFrame && !interrupted; ++n) {
-        if (traces.count(n)) {
-            // The loading picture was the device's first frame.
-            if (d3d8::trace::StartTraceRecording(runner.GetEngine()->device, options.outFolder, UINT(n + 1), 1) != D3D_OK) {
-                status = Fail("cannot record a trace into " + options.outFolder);
-                break;
-            }
-        }
-        // Frames nobody sees run without their pixel work: the show's state never depends on it.
-        const bool stillsOnly = !pictures.empty() || !traces.empty();
-        const bool seen = !stillsOnly || pictures.count(n) || traces.count(n);
-        const auto before = Clock::now();
-        if (!runner.RenderFrame(n, seen)) break;
-        if (options.timing) {
-            timing.Add(runner.TimeOf(n), runner.SyncedRenderSeconds(before));
-            if (n == 0) timing.SetStartUp(std::chrono::duration<double>(Clock::now() - launched).count());
-        }
-        if (pictures.count(n)) {
-            const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
-            if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
-                status = Fail("cannot write " + file.string());
-                break;
-            }
-            std::printf("%s\n", file.c_str());
-        }
-        if (traces.count(n)) std::printf("%.3f s: frame%06lld.trace\n", runner.TimeOf(n), static_cast<long long>(n + 1));
-        // The frame before this one goes to the video while this one may still be drawing.
-        if (!options.videoFile.empty() && n > 0 && (!runner.ReadFrameCopy(1, image) || !video.WriteFrame(image))) {
-            status = Fail("ffmpeg stopped taking frames");
-            break;
-        }
-        progress.Frame(n, runner.TimeOf(n));
-    }
-    progress.Done(n);
-    if (!options.videoFile.empty() && status == 0 && n > 0 &&
-        (!runner.ReadFrameCopy(0, image) || !video.WriteFrame(image))) {
-        status = Fail("ffmpeg stopped taking frames");
+    switch (capture::OutputOf(options)) {
+        case capture::Output::Stills: status = MakeStills(runner, options); break;
+        case capture::Output::Video: status = MakeVideo(runner, options); break;
+        case capture::Output::Timing: status = ReportTiming(runner, options, launched); break;
+        case capture::Output::Speed: status = DrawEveryFrame(runner, options); break;
     }
     runner.Finish();
-    if (!options.videoFile.empty()) {
-        if (!video.Close() && status == 0) status = Fail("ffmpeg could not finish " + options.videoFile);
-        fs::remove(audioFile);
-        if (status == 0) std::printf("%s\n", options.videoFile.c_str());
-    }
-    if (options.timing) timing.Report(stdout);
     if (interrupted) std::fprintf(stderr, "ostrel-capture: interrupted; what was made so far is finished\n");
     return interrupted ? 130 : status;
 }

@@ -4,16 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace capture {
+#include "platform/d3d8/gl/gldevice.h"
+#include "tools/cli/commandline.h"
 
-const char* const Usage =
-    "usage: ostrel-capture [--size WxH] [--fps N] [--until SECONDS] [--gl desktop|es3]\n"
-    "                      [--at T1,T2,... --out DIR | --trace T1,T2,... --out DIR | --video FILE.mp4 | --timing]\n"
-    "Without an output it draws every frame up to --until and reports the speed.\n"
-    "Runs the show on a virtual clock, frame n at show time n / fps, from the program's folder.\n"
-    "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
-    "800x600, 1024x768, ...); without --size the configuration's size is used.\n"
-    "--gl draws on desktop OpenGL 4.5 (the default) or OpenGL ES 3.0.\n";
+namespace capture {
 
 namespace {
 
@@ -42,83 +36,67 @@ bool ParseTimes(const std::string& text, std::vector<double>& times) {
     return !times.empty();
 }
 
-bool ParseSize(const std::string& text, int& width, int& height) {
-    const std::size_t x = text.find('x');
-    double w = 0, h = 0;
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
-    if (w < 16 || h < 16 || w > 8192 || h > 8192 || w != std::floor(w) || h != std::floor(h)) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+std::string TimesProblem(const std::string& text) {
+    std::vector<double> times;
+    return ParseTimes(text, times) ? ""
+                                   : "takes show seconds from 0 to below " + LengthText() + ", separated by commas: " + text;
+}
+
+std::string UntilProblem(const std::string& text) {
+    double seconds = 0;
+    if (ParseNumber(text, seconds) && seconds > 0 && seconds <= ShowSeconds(ShowLengthMs)) return "";
+    return "takes show seconds above 0, at most " + LengthText() + ": " + text;
+}
+
+// Every --at (or --trace) adds its times to the list.
+CLI::Option* AddTimes(CLI::App& app, const std::string& name, std::vector<double>& times, const std::string& help) {
+    return app
+        .add_option_function<std::vector<std::string>>(
+            name,
+            [&times](const std::vector<std::string>& texts) {
+                for (const std::string& text : texts) ParseTimes(text, times);
+            },
+            help)
+        ->type_name("T1,T2,...")
+        ->allow_extra_args(false)
+        ->check(cli::Check(TimesProblem));
 }
 
 }  // namespace
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
-    Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& name = arguments[i];
-        if (name == "--timing") {
-            options.timing = true;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
-            return std::nullopt;
-        }
-        const std::string& value = arguments[++i];
-        double number = 0;
-        if (name == "--size") {
-            if (!ParseSize(value, options.width, options.height)) {
-                error = "--size takes WIDTHxHEIGHT, each 16 to 8192: " + value;
-                return std::nullopt;
-            }
-        } else if (name == "--fps") {
-            if (!ParseNumber(value, number) || number < 1 || number > 240 || number != std::floor(number)) {
-                error = "--fps takes a whole number from 1 to 240: " + value;
-                return std::nullopt;
-            }
-            options.fps = static_cast<int>(number);
-        } else if (name == "--until") {
-            if (!ParseNumber(value, number) || number <= 0 || number > ShowSeconds(ShowLengthMs)) {
-                error = "--until takes show seconds above 0, at most " + LengthText() + ": " + value;
-                return std::nullopt;
-            }
-            options.until = number;
-        } else if (name == "--at" || name == "--trace") {
-            auto& times = name == "--at" ? options.pictureTimes : options.traceTimes;
-            if (!ParseTimes(value, times)) {
-                error = name + " takes show seconds from 0 to below " + LengthText() +
-                        ", separated by commas: " + value;
-                return std::nullopt;
-            }
-        } else if (name == "--gl") {
-            if (value != "desktop" && value != "es3") {
-                error = "--gl takes desktop or es3: " + value;
-                return std::nullopt;
-            }
-            options.gl = value;
-        } else if (name == "--out") {
-            options.outFolder = value;
-        } else if (name == "--video") {
-            options.videoFile = value;
-        } else {
-            error = "unknown argument " + name;
-            return std::nullopt;
-        }
-    }
-    const bool stills = !options.pictureTimes.empty() || !options.traceTimes.empty();
-    const int outputs = int(stills) + int(!options.videoFile.empty()) + int(options.timing);
-    // No output at all is a run that draws every frame and reports its speed.
-    if (outputs > 1) {
-        error = "give at most one output: --at or --trace with --out, --video, or --timing";
-        return std::nullopt;
-    }
-    if (stills && options.outFolder.empty()) {
-        error = "--at and --trace need --out DIR";
-        return std::nullopt;
-    }
-    return options;
+Output OutputOf(const Options& options) {
+    if (!options.pictureTimes.empty() || !options.traceTimes.empty()) return Output::Stills;
+    if (!options.videoFile.empty()) return Output::Video;
+    return options.timing ? Output::Timing : Output::Speed;
+}
+
+void AddOptions(CLI::App& app, Options& options) {
+    app.description(
+        "Runs the show on a virtual clock, frame n at show time n / fps, from the program's folder, and makes\n"
+        "pictures, device call traces, a video with its music or the render time of every frame.");
+    app.footer(
+        "Without an output it draws every frame up to --until and reports the speed.\n"
+        "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
+        "800x600, 1024x768, ...); without --size the configuration's size is used.");
+    cli::AddSize(
+        app, 16, 8192, [&options](int width, int height) { options.width = width, options.height = height; },
+        "frame size");
+    cli::AddGLProfile(app, ChooseGLProfile);
+    app.add_option("--fps", options.fps, "frames a show second (60)")->type_name("N")->check(CLI::Range(1, 240));
+    app.add_option("--until", options.until, "last show second to run (the show's end, " + LengthText() + ")")
+        ->type_name("SECONDS")
+        ->check(cli::Check(UntilProblem));
+    CLI::Option* at = AddTimes(app, "--at", options.pictureTimes, "save the frames of these show times as PNG");
+    CLI::Option* trace =
+        AddTimes(app, "--trace", options.traceTimes, "save the frames of these show times as device call traces");
+    CLI::Option* out = app.add_option("--out", options.outFolder, "folder for --at and --trace")->type_name("DIR");
+    CLI::Option* video =
+        app.add_option("--video", options.videoFile, "an H.264/AAC video with the music")->type_name("FILE.mp4");
+    CLI::Option* timing = app.add_flag("--timing", options.timing, "report each frame's render time per part");
+    at->needs(out);
+    trace->needs(out);
+    video->excludes(at)->excludes(trace)->excludes(timing);
+    timing->excludes(at)->excludes(trace);
 }
 
 }  // namespace capture

@@ -1,11 +1,14 @@
 // The capture tool's command line.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "show/showtimes.h"
+
+namespace CLI {
+class App;
+}
 
 namespace capture {
 
@@ -19,12 +22,15 @@ struct Options {
     std::string videoFile;             // --video
     bool timing = false;               // --timing: frame render times, per effect
     double until = ShowSeconds(ShowLengthMs);  // --until: last show second to run
-    std::string gl;                    // --gl: desktop or es3 (empty: OSTREL_GL, else desktop)
 };
 
-// The options, or nothing with `error` set to what is wrong.
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error);
+// What a run makes: pictures and traces of chosen times, a video, frame times, or, without an
+// output, every frame drawn and the speed reported.
+enum class Output { Stills, Video, Timing, Speed };
+Output OutputOf(const Options& options);
 
-extern const char* const Usage;
+// Binds every option of the tool to `options`, with its checks: values in range, one output at
+// most, --out with --at and --trace.
+void AddOptions(CLI::App& app, Options& options);
 
 }  // namespace capture

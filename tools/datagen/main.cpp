@@ -1,11 +1,12 @@
 // datagen: writes the show's data folder (the two 3DS scenes and every picture they and the
-// program read), the same bytes on every run. Usage: datagen OUTPUT_FOLDER FONT_FOLDER
+// program read), the same bytes on every run.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 
 #include "show/contentnames.h"
+#include "tools/cli/commandline.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/scenes.h"
 
@@ -20,11 +21,14 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: datagen OUTPUT_FOLDER FONT_FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1], fonts = argv[2];
+    std::filesystem::path folder, fonts;
+    CLI::App app(
+        "Writes the show's data folder (the two 3DS scenes and every picture they and the program read),\n"
+        "the same bytes on every run.",
+        "datagen");
+    app.add_option("OUTPUT_FOLDER", folder, "where the data goes")->required();
+    app.add_option("FONT_FOLDER", fonts, "the folder of the DejaVu fonts")->required();
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     const datagen::Fonts faces{(fonts / "DejaVuSerif-Bold.ttf").string(), (fonts / "DejaVuSans.ttf").string(),
                                (fonts / "DejaVuSans-Bold.ttf").string()};
     try {

@@ -1,23 +1,17 @@
 // scenepreview: renders a 3DS scene through the engine on the GL device (offscreen without a
-// display) and writes the frame as a PNG, to look at content without running the show.
-//
-//   scenepreview OUT.png SCENE.3ds [options]
-//     --paths POSITION TARGET T   the scene's camera on two of its paths at parameter T (0..1;
-//                                 the position path at constant speed)
-//     --camera PX PY PZ TX TY TZ  the camera at P looking at T (made if the scene has none)
-//     --after OTHER.3ds           render OTHER first, as the show's opening scene leaves its
-//                                 lights, ambient colour and projection to what follows; then
-//                                 draw SCENE's meshes alone through the camera given
-//     --move NAME X Y Z           translate a mesh
-//     --opacity NAME A            a mesh's material opacity
-//     --noise NAME FRAME          the show's animated noise texture, at that frame, on a mesh
-//     --background R G B          clear colour in bytes (the show's light blue, 150 177 255)
-//     --size WxH                  frame size (800x600)
+// display) and writes the frame as a PNG, to look at content without running the show
+// (scenepreview --help lists the options).
+
+// CLI11 reads a name-and-number option into a local it fills only once the text has parsed;
+// GCC 12 cannot follow that and warns about the local. Before any include, so that it covers them.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "headers/3deng_dx8/3dengine.h"
@@ -26,6 +20,7 @@
 #include "headers/3deng_dx8/texgen_wrap.h"
 #include "platform/d3d8/model/modeldevice.h"
 #include "platform/picture/pngwrite.h"
+#include "tools/cli/commandline.h"
 
 namespace {
 
@@ -47,61 +42,54 @@ struct Options {
     int background[3] = {150, 177, 255};
 };
 
-[[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: scenepreview OUT.png SCENE.3ds [--paths P T t] [--camera px py pz tx ty tz] "
-                         "[--after OTHER.3ds] [--move NAME x y z] [--opacity NAME a] [--noise NAME frame] [--background r g b] "
-                         "[--size WxH]\n");
-    std::exit(2);
-}
-
-Options Parse(int argc, char** argv) {
-    if (argc < 3) Usage();
-    Options o;
-    o.out = argv[1];
-    o.scene = argv[2];
-    const auto need = [&](int i, int n) {
-        if (i + n >= argc) Usage();
-    };
-    for (int i = 3; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--paths") {
-            need(i, 3);
-            o.positionPath = argv[++i], o.targetPath = argv[++i], o.pathT = std::strtof(argv[++i], nullptr);
-        } else if (a == "--camera") {
-            need(i, 6);
-            float v[6];
-            for (float& f : v) f = std::strtof(argv[++i], nullptr);
-            o.haveCamera = true;
-            o.cameraPosition = {v[0], v[1], v[2]};
-            o.cameraTarget = {v[3], v[4], v[5]};
-        } else if (a == "--after") {
-            need(i, 1);
-            o.after = argv[++i];
-        } else if (a == "--move") {
-            need(i, 4);
-            Options::Move m{argv[i + 1], std::strtof(argv[i + 2], nullptr), std::strtof(argv[i + 3], nullptr),
-                            std::strtof(argv[i + 4], nullptr)};
-            i += 4;
-            o.moves.push_back(m);
-        } else if (a == "--opacity") {
-            need(i, 2);
-            o.opacities.emplace_back(argv[i + 1], std::strtof(argv[i + 2], nullptr));
-            i += 2;
-        } else if (a == "--noise") {
-            need(i, 2);
-            o.noiseMesh = argv[++i];
-            o.noiseFrame = std::atoi(argv[++i]);
-        } else if (a == "--background") {
-            need(i, 3);
-            for (int& c : o.background) c = std::atoi(argv[++i]);
-        } else if (a == "--size") {
-            need(i, 1);
-            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2) Usage();
-        } else {
-            Usage();
-        }
-    }
-    return o;
+void AddOptions(CLI::App& app, Options& o) {
+    app.description(
+        "Renders a 3DS scene through the engine on the GL device (offscreen without a display) and writes\n"
+        "the frame as a PNG, to look at content without running the show.");
+    app.add_option("OUT.png", o.out, "the picture to write")->required();
+    app.add_option("SCENE.3ds", o.scene, "the scene to draw")->required();
+    app.add_option_function<std::tuple<std::string, std::string, float>>(
+           "--paths",
+           [&o](const std::tuple<std::string, std::string, float>& paths) {
+               std::tie(o.positionPath, o.targetPath, o.pathT) = paths;
+           },
+           "the scene's camera on two of its paths at parameter T (0..1; the position path at\n"
+           "constant speed)")
+        ->type_name("POSITION TARGET T");
+    app.add_option_function<std::vector<float>>(
+           "--camera",
+           [&o](const std::vector<float>& v) {
+               o.haveCamera = true;
+               o.cameraPosition = {v[0], v[1], v[2]};
+               o.cameraTarget = {v[3], v[4], v[5]};
+           },
+           "the camera at (PX PY PZ) looking at (TX TY TZ), made if the scene has none")
+        ->type_name("FLOAT")
+        ->expected(6);
+    app.add_option("--after", o.after,
+                   "render OTHER first, as the show's opening scene leaves its lights, ambient\n"
+                   "colour and projection to what follows; then draw SCENE's meshes alone through\n"
+                   "the camera given")
+        ->type_name("OTHER.3ds");
+    app.add_option_function<std::vector<std::tuple<std::string, float, float, float>>>(
+           "--move",
+           [&o](const std::vector<std::tuple<std::string, float, float, float>>& moves) {
+               for (const auto& [name, x, y, z] : moves) o.moves.push_back({name, x, y, z});
+           },
+           "translate a mesh")
+        ->type_name("NAME X Y Z");
+    app.add_option("--opacity", o.opacities, "a mesh's material opacity")->type_name("NAME A");
+    app.add_option_function<std::tuple<std::string, int>>(
+           "--noise", [&o](const std::tuple<std::string, int>& noise) { std::tie(o.noiseMesh, o.noiseFrame) = noise; },
+           "the show's animated noise texture, at that frame, on a mesh")
+        ->type_name("NAME FRAME");
+    app.add_option_function<std::vector<int>>(
+           "--background", [&o](const std::vector<int>& c) { std::copy(c.begin(), c.end(), o.background); },
+           "clear colour R G B (the show's light blue, 150 177 255)")
+        ->type_name("BYTE")
+        ->expected(3);
+    cli::AddSize(app, 1, 16384, [&o](int width, int height) { o.width = width, o.height = height; },
+                 "frame size (800x600)");
 }
 
 // Loads from the scene's folder: the loader looks texture names up below the working directory.
@@ -141,7 +129,10 @@ void PlaceCamera(Scene& scene, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o = Parse(argc, argv);
+    Options o;
+    CLI::App app("", "scenepreview");
+    AddOptions(app, o);
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     // Loading changes the working directory: every path is taken from where the tool started.
     for (std::string* path : {&o.out, &o.scene, &o.after})
         if (!path->empty()) *path = std::filesystem::absolute(*path).string();
@@ -179,11 +170,11 @@ int main(int argc, char** argv) {
         if (Mesh* mesh = scene->FindMesh(m.name)) mesh->Translate(m.x, m.y, m.z);
     for (const auto& [name, opacity] : o.opacities)
         if (Mesh* mesh = scene->FindMesh(name)) mesh->material.SetOpacity(opacity);
+    SharedTexture noise;
     if (!o.noiseMesh.empty())
         if (Mesh* mesh = scene->FindMesh(o.noiseMesh)) {
-            MakeShowNoiseTexture(*engine);
-            const std::uint32_t count = NoiseTexture.frameCount;
-            if (count > 0) mesh->material.SetMapTexture(NoiseTexture.frames[std::uint32_t(o.noiseFrame) % count], 0);
+            noise = MakeShowNoiseTexture(*engine);
+            mesh->material.SetMapTexture(noise->Frame(std::uint32_t(o.noiseFrame)), 0);
         }
     PlaceCamera(*scene, o);
 

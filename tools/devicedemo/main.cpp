@@ -1,11 +1,12 @@
 // ostrel-devicedemo: draws a textured, lit, rotating torus through the Direct3D 8 stand-in and
 // writes the last presented frame to a PNG file. With a display it opens a window and presents
-// into it; without one it renders offscreen. Usage: ostrel-devicedemo [output.png] [frames].
+// into it; without one it renders offscreen.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/d3d8/model/caps.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/perfcounter.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
+#include "tools/cli/commandline.h"
 
 namespace {
 
@@ -161,8 +163,15 @@ HWND OpenWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* output = argc > 1 ? argv[1] : "devicedemo.png";
-    const int frames = argc > 2 ? std::atoi(argv[2]) : 60;
+    std::string output = "devicedemo.png";
+    int frames = 60;
+    CLI::App app(
+        "Draws a textured, lit, rotating torus through the Direct3D 8 stand-in and writes the last\n"
+        "presented frame to a PNG file; in a window when there is a display, else offscreen.",
+        "ostrel-devicedemo");
+    app.add_option("OUTPUT.png", output, "the picture to write (devicedemo.png)");
+    app.add_option("FRAMES", frames, "frames to draw (60)")->check(CLI::PositiveNumber);
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     const HWND window = OpenWindow();
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (d3d == nullptr) return 1;

@@ -3,19 +3,22 @@
 // 10-second window.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "tools/cli/commandline.h"
 #include "tools/musicgen/musicstats.h"
 
 int main(int argc, char** argv) {
-    const char* wavPath = nullptr;
-    if (argc == 4 && std::strcmp(argv[2], "--wav") == 0) wavPath = argv[3];
-    if (argc != 2 && !wavPath) {
-        std::fprintf(stderr, "usage: %s MODULE [--wav OUT.wav]\n", argv[0]);
-        return 2;
-    }
+    std::string module, wavPath;
+    CLI::App app(
+        "Renders a module as the show plays it (master volume 250 of 256) and prints its length, how\n"
+        "fast it rendered, its peak and its loudness per 10-second window.",
+        "ostrel-musicstats");
+    app.add_option("MODULE", module, "the module file")->required();
+    app.add_option("--wav", wavPath, "also write the rendered sound")->type_name("OUT.wav");
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     std::string error;
-    auto renderer = music::SongRenderer::Open(argv[1], music::PlaybackSettings::kSampleRate, &error);
+    auto renderer = music::SongRenderer::Open(module, music::PlaybackSettings::kSampleRate, &error);
     if (!renderer) {
         std::fprintf(stderr, "ostrel-musicstats: %s\n", error.c_str());
         return 1;
@@ -33,8 +36,8 @@ int main(int argc, char** argv) {
     for (std::size_t w = 0; w < figures.windowRmsDbfs.size(); ++w)
         std::printf("%5.0f-%-5.0f s  RMS %6.2f dBFS\n", w * figures.windowSeconds,
                     std::min((w + 1) * figures.windowSeconds, figures.seconds), figures.windowRmsDbfs[w]);
-    if (wavPath && !musicgen::WriteWav(wavPath, song)) {
-        std::fprintf(stderr, "ostrel-musicstats: cannot write %s\n", wavPath);
+    if (!wavPath.empty() && !musicgen::WriteWav(wavPath, song)) {
+        std::fprintf(stderr, "ostrel-musicstats: cannot write %s\n", wavPath.c_str());
         return 1;
     }
     return 0;

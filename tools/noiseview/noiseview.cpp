@@ -1,12 +1,11 @@
 // Writes frames of the show's noise image as greyscale PNG files, to look at the generated noise.
-// Usage: noiseview [output directory] [frame ...]   (default: the current directory, frames 0 50 199)
 // Grey is the value that becomes the texture's alpha: black areas are transparent in the show.
 #include "headers/3deng_dx8/colorimage.h"
 
 #include "platform/picture/pngwrite.h"
+#include "tools/cli/commandline.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,15 @@ bool WriteGreyPng(const std::string& path, const ColorImage& image, int frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string directory = argc > 1 ? argv[1] : ".";
-    std::vector<int> frames;
-    for (int i = 2; i < argc; ++i) frames.push_back(std::atoi(argv[i]));
-    if (frames.empty()) frames = {0, 50, 199};
+    std::string directory = ".";
+    std::vector<int> frames = {0, 50, 199};
+    CLI::App app(
+        "Writes frames of the show's noise image as greyscale PNG files (DIR/noise_frame_NNN.png). Grey\n"
+        "is the value that becomes the texture's alpha: black areas are transparent in the show.",
+        "noiseview");
+    app.add_option("DIR", directory, "where the pictures go (the current folder)");
+    app.add_option("FRAME", frames, "frames to write (0 50 199)");
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
 
     const ColorImage image = MakeShowNoiseImage();
     for (int frame : frames) {

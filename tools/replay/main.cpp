@@ -1,5 +1,4 @@
 // ostrel-replay: replays device call traces on the GL device and writes their snapshots as PNG.
-// Usage: ostrel-replay TRACE... --out DIR [--size WxH] [--window] [--gl desktop|es3]
 // Exit status 0 when every trace replayed without an error, 1 when any line failed, 2 for a
 // wrong command line.
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
+#include "tools/cli/commandline.h"
 #include "tools/replay/tracereplay.h"
 
 namespace {
@@ -23,34 +23,21 @@ struct Arguments {
     bool window = false;
 };
 
-bool ParseSize(const std::string& text, UINT* width, UINT* height) {
-    unsigned w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w == 0 || h == 0 || w > 16384 || h > 16384)
-        return false;
-    *width = w;
-    *height = h;
-    return true;
-}
-
-bool ParseArguments(int argc, char** argv, Arguments* args) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            args->out = argv[++i];
-        } else if (arg == "--size" && i + 1 < argc) {
-            if (!ParseSize(argv[++i], &args->options.width, &args->options.height)) return false;
-        } else if (arg == "--window") {
-            args->window = true;
-        } else if (arg == "--gl" && i + 1 < argc) {
-            if (!ChooseGLProfile(argv[++i])) return false;
-        } else if (arg.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            args->traces.emplace_back(arg);
-        }
-    }
-    return !args->traces.empty() && !args->out.empty();
+void AddOptions(CLI::App& app, Arguments& args) {
+    app.description(
+        "Replays device call traces (docs/trace-format.md) and writes each snapshot as\n"
+        "DIR/<trace>-<snapshot>.png.");
+    app.add_option("TRACE", args.traces, "trace files")->required();
+    app.add_option("--out", args.out, "folder for the pictures")->type_name("DIR")->required();
+    cli::AddSize(
+        app, 1, 16384,
+        [&args](int width, int height) {
+            args.options.width = static_cast<UINT>(width);
+            args.options.height = static_cast<UINT>(height);
+        },
+        "back-buffer size");
+    cli::AddGLProfile(app, ChooseGLProfile);
+    app.add_flag("--window", args.window, "show the replay in a window when there is a display");
 }
 
 LRESULT ReplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,10 +61,9 @@ HWND OpenWindow(UINT width, UINT height) {
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (!ParseArguments(argc, argv, &args)) {
-        std::fprintf(stderr, "usage: ostrel-replay TRACE... --out DIR [--size WxH] [--window] [--gl desktop|es3]\n");
-        return 2;
-    }
+    CLI::App app("", "ostrel-replay");
+    AddOptions(app, args);
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     std::error_code error;
     std::filesystem::create_directories(args.out, error);
     if (!std::filesystem::is_directory(args.out)) {
