@@ -54,7 +54,9 @@ private:
     void SubmitUserPointer(const d3d8::DrawDescription& draw);
     void SetFixedState();
     void ClearDeviceSurfaces(d3d8::ModelDevice& device);
-    void CreatePresentedImage(UINT width, UINT height);
+    void CreatePresentedImage(d3d8::ModelSurface& backBuffer);
+    void AttachPresentedImage();
+    void LimitFramesInFlight();
 
     std::unique_ptr<Context> context_;
     d3d8::ModelDevice* device_ = nullptr;
@@ -74,6 +76,10 @@ private:
     DrawUniforms uniforms_{};
     GLuint presentedTexture_ = 0, presentedFbo_ = 0;
     bool presentedHasAlpha_ = false;
+    // The presented image trades places with the back buffer at Present (see Present).
+    bool exchangesBackBuffer_ = false;
+    // Signalled when the last presented frame has been drawn.
+    GLsync frameFence_ = nullptr;
     // Copies of the last two presented images in pixel-pack buffers, each with the fence that
     // says when its copy is done; only while KeepPresentedCopies is on.
     void StartPresentedCopy();
