@@ -40,9 +40,13 @@ const void* ByteOffset(GLintptr offset) {
 
 Backend::Backend(std::unique_ptr<Context> context) : context_(std::move(context)), targets_(textures_) {
     SetFixedState();
+    if (!context_->Offscreen()) {
+        presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext());
+    }
 }
 
 Backend::~Backend() {
+    presenter_.reset();
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
     ReleasePresentedCopies();
@@ -71,10 +75,6 @@ void Backend::SetFixedState() {
     GL_CHECK(glDisable(GL_DITHER));
     GL_CHECK(glCreateVertexArrays(1, &vao_));
     GL_CHECK(glBindVertexArray(vao_));
-    if (!context_->Offscreen()) {
-        // Presents of a windowed device do not wait for the display.
-        SDL_GL_SetSwapInterval(0);
-    }
 }
 
 // Where the device's back buffer can hand its texture over at Present (single-sampled, and no
@@ -297,6 +297,8 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     // Blits honour the colour mask: open it, the pipeline cache restores it at the next draw.
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     pipeline_.Invalidate();
+    // The image the window shows is about to be drawn into again (or copied over).
+    if (presenter_) presenter_->WaitUntilShown();
     if (exchangesBackBuffer_) {
         // The finished back buffer becomes the presented image as it is, still being drawn; the
         // next frame draws into the image presented before. A copy here would make the caller
@@ -313,18 +315,13 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
         GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, boundFramebuffer_));
     }
     if (copyBuffers_[0] != 0) StartPresentedCopy();
+    GLsync drawn = presenter_ ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     LimitFramesInFlight();
-    if (context_->Offscreen()) return D3D_OK;
-    int drawableWidth = 0, drawableHeight = 0;
-    context_->DrawableSize(&drawableWidth, &drawableHeight);
-    // The window's row 0 is its bottom: flip while stretching the image over the client area.
-    const GLenum filter = drawableWidth == w && drawableHeight == h ? GL_NEAREST : GL_LINEAR;
-    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
-    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    GL_CHECK(glBlitFramebuffer(0, 0, w, h, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, filter));
-    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
-    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, boundFramebuffer_));
-    context_->SwapBuffers();
+    if (presenter_) {
+        int drawableWidth = 0, drawableHeight = 0;
+        context_->DrawableSize(&drawableWidth, &drawableHeight);
+        presenter_->Show(presentedTexture_, drawn, w, h, drawableWidth, drawableHeight);
+    }
     return D3D_OK;
 }
 
@@ -399,6 +396,8 @@ HRESULT Backend::ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image
 
 HRESULT Backend::ReadPresented(d3d8::ArgbImage* image) {
     context_->MakeCurrent();
+    // What the program reads is what the window shows.
+    if (presenter_) presenter_->WaitUntilShown();
     const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
     image->width = backBuffer.Width();
     image->height = backBuffer.Height();

@@ -1,6 +1,6 @@
 // The OpenGL 4.5 core backend of the device model: draws with generated fixed-function
-// programs into framebuffer objects, clears, presents to the window (or keeps the image when
-// offscreen) and reads pixels back.
+// programs into framebuffer objects, clears, presents (keeps the image, and hands it to the
+// presenting thread of a windowed device) and reads pixels back.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -14,6 +14,7 @@
 #include "platform/d3d8/gl/glbuffers.h"
 #include "platform/d3d8/gl/glcontext.h"
 #include "platform/d3d8/gl/glpipeline.h"
+#include "platform/d3d8/gl/glpresenter.h"
 #include "platform/d3d8/gl/glprogram.h"
 #include "platform/d3d8/gl/gltargets.h"
 #include "platform/d3d8/gl/gltextures.h"
@@ -80,6 +81,8 @@ private:
     bool exchangesBackBuffer_ = false;
     // Signalled when the last presented frame has been drawn.
     GLsync frameFence_ = nullptr;
+    // Shows the frames in the window; null offscreen.
+    std::unique_ptr<Presenter> presenter_;
     // Copies of the last two presented images in pixel-pack buffers, each with the fence that
     // says when its copy is done; only while KeepPresentedCopies is on.
     void StartPresentedCopy();

@@ -1,5 +1,7 @@
-// An OpenGL 4.5 core context owned by one device: on a hidden window of its own (offscreen) or
-// on the application's window, optionally forced onto Mesa's software rasteriser. SDL2 + epoxy.
+// An OpenGL 4.5 core context owned by one device, on a hidden window of its own, optionally forced
+// onto Mesa's software rasteriser. A device that presents into the application's window also gets
+// a second context on that window sharing its objects, for the thread that shows the frames
+// (see glpresenter.h). SDL2 + epoxy.
 #pragma once
 
 #include <SDL.h>
@@ -16,7 +18,7 @@ struct ContextLimits {
 
 class Context {
 public:
-    // window: the window to present into, or null for an offscreen context.
+    // window: the window to present into, or null for an offscreen device.
     // software: force Mesa's software rasteriser (the REF device).
     static std::unique_ptr<Context> Create(SDL_Window* window, bool software);
     ~Context();
@@ -25,19 +27,22 @@ public:
 
     // Makes this context current on the calling thread unless it already is.
     void MakeCurrent();
-    bool Offscreen() const { return ownsWindow_; }
-    SDL_Window* Window() const { return window_; }
+    bool Offscreen() const { return presentWindow_ == nullptr; }
     const ContextLimits& Limits() const { return limits_; }
-    // Size of the window's drawable area in pixels (the offscreen window's is meaningless).
+    // The window to present into and the context for presenting there, current on no thread;
+    // null for an offscreen device.
+    SDL_Window* PresentWindow() const { return presentWindow_; }
+    SDL_GLContext PresentContext() const { return presentContext_; }
+    // Size of the present window's drawable area in pixels.
     void DrawableSize(int* width, int* height) const;
-    void SwapBuffers();
 
 private:
     Context() = default;
 
-    SDL_Window* window_ = nullptr;
+    SDL_Window* window_ = nullptr;  // hidden, the context's own
     SDL_GLContext context_ = nullptr;
-    bool ownsWindow_ = false;
+    SDL_Window* presentWindow_ = nullptr;
+    SDL_GLContext presentContext_ = nullptr;
     ContextLimits limits_;
 };
 
