@@ -49,7 +49,6 @@ public:
     void SetMasterVolume(int volume);
 
     double DurationSeconds() const;
-    double PositionSeconds() const;
     int SampleRate() const { return sampleRate; }
     // What libopenmpt reported while loading, one message a line; empty for a clean module.
     const std::string& LoadWarnings() const { return warnings; }

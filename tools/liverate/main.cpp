@@ -14,6 +14,7 @@
 #include "app/window.h"
 #include "platform/win32/perfcounter.h"
 #include "show/showstate.h"
+#include "show/showtimes.h"
 #include "tools/capture/frametimes.h"
 
 namespace {
@@ -45,7 +46,8 @@ bool havePrevious = false;
 double previousShow = 0;
 Clock::time_point previousStart;
 
-constexpr double BothFrom = 44.0, BothTo = 45.0;
+// Both effects run from the starfield's start to the heart scene's end.
+constexpr double BothFrom = ShowSeconds(StarfieldWindow.startMs), BothTo = ShowSeconds(HeartSceneWindow.endMs);
 
 // The program's idle turn, timed: the period of a frame runs from its start to the next start.
 void TimedFrame() {
@@ -96,9 +98,9 @@ int main(int argc, char** argv) {
     bool offscreen = false;
     app.add_option("--size", size, "window size WIDTHxHEIGHT, one of the display modes")->capture_default_str();
     app.add_option("--seconds", sampleSeconds,
-                   "seconds of each effect to run (the heart scene from 0 s, both from 44 s, the starfield from "
-                   "45 s); 0 runs the whole show")
-        ->check(CLI::Range(0.0, 67.0));
+                   "seconds of each effect to run (the heart scene from its start, both effects and the starfield "
+                   "from the starfield's start); 0 runs the whole show")
+        ->check(CLI::Range(0.0, ShowSeconds(ShowLengthMs) - BothTo));
     app.add_flag("--offscreen", offscreen, "draw offscreen (SDL's offscreen driver) instead of into a window");
     CLI11_PARSE(app, argc, argv);
     int width = 0, height = 0;
