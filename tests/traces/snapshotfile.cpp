@@ -1,6 +1,8 @@
 // Snapshot reading through the D3DX stand-in's PNG decoder.
 #include "tests/traces/snapshotfile.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -23,10 +25,9 @@ d3d8::ArgbImage ReadSnapshot(const std::filesystem::path& file) {
 }
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::current_path() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
+    std::string pattern = (std::filesystem::temp_directory_path() / ("ostrel-" + name + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
 }
 
 std::string ReadText(const std::filesystem::path& file) {

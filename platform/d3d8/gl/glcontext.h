@@ -1,12 +1,14 @@
-// An OpenGL 4.5 core context owned by one device, on a hidden window of its own, optionally forced
-// onto Mesa's software rasteriser. A device that presents into the application's window also gets
-// a second context on that window sharing its objects, for the thread that shows the frames
-// (see glpresenter.h). SDL2 + epoxy.
+// A GL context owned by one device, desktop OpenGL 4.5 core or OpenGL ES 3.0 (glprofile.h), on a
+// hidden window of its own, optionally forced onto Mesa's software rasteriser. A device that
+// presents into the application's window also gets a second context on that window sharing its
+// objects, for the thread that shows the frames (see glpresenter.h). SDL2 + epoxy.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+
+#include "platform/d3d8/gl/glprofile.h"
 
 namespace gl {
 
@@ -20,6 +22,7 @@ class Context {
 public:
     // window: the window to present into, or null for an offscreen device.
     // software: force Mesa's software rasteriser (the REF device).
+    // The profile is ProfileFromEnvironment()'s.
     static std::unique_ptr<Context> Create(SDL_Window* window, bool software);
     ~Context();
     Context(const Context&) = delete;
@@ -28,6 +31,8 @@ public:
     // Makes this context current on the calling thread unless it already is.
     void MakeCurrent();
     bool Offscreen() const { return presentWindow_ == nullptr; }
+    gl::Profile Profile() const { return profile_; }
+    bool Es() const { return profile_ == Profile::Es3; }
     const ContextLimits& Limits() const { return limits_; }
     // The window to present into and the context for presenting there, current on no thread;
     // null for an offscreen device.
@@ -43,6 +48,7 @@ private:
     SDL_GLContext context_ = nullptr;
     SDL_Window* presentWindow_ = nullptr;
     SDL_GLContext presentContext_ = nullptr;
+    gl::Profile profile_ = Profile::Desktop;
     ContextLimits limits_;
 };
 
