@@ -4,7 +4,6 @@
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
 #include "tests/d3d8gl/gltestdevice.h"
@@ -68,8 +67,8 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-    d3d8::ArgbImage presented;
-    ASSERT_EQ(d3d8::ModelBehind(device)->ReadPresented(&presented), D3D_OK);
+    picture::ArgbImage presented;
+    ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
     const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
     ASSERT_EQ(shown.size(), presented.pixels.size());
     // Red block at the top left, green elsewhere, in the window as in the read-back.
@@ -94,7 +93,7 @@ TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
     IDirect3DDevice8* device = nullptr;
     ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
               D3D_OK);
-    d3d8::ArgbImage presented;
+    picture::ArgbImage presented;
     for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);

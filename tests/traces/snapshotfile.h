@@ -9,7 +9,7 @@
 namespace tracetest {
 
 // The PNG as ARGB pixels (alpha 0xFF); an empty image when it cannot be read.
-d3d8::ArgbImage ReadSnapshot(const std::filesystem::path& file);
+picture::ArgbImage ReadSnapshot(const std::filesystem::path& file);
 // A new empty folder named after `name` in the system's temporary folder, unique to the call, so
 // that tests running at the same time (one test on two GL profiles) never share one, and a run
 // writes nothing into the working folder.

@@ -46,7 +46,7 @@ public:
     // build it.
     bool Framebuffer(d3d8::ModelSurface& color, d3d8::ModelSurface* depth, FramebufferInfo* info);
     // A colour surface's pixels as ARGB rows (multisampled surfaces resolved first).
-    bool ReadColor(d3d8::ModelSurface& color, d3d8::ArgbImage* image);
+    bool ReadColor(d3d8::ModelSurface& color, picture::ArgbImage* image);
     // Replaces a single-sampled colour surface's pixels with ARGB rows.
     // Framebuffer, ReadColor and WriteColor may change the read framebuffer and texture bindings;
     // the draw framebuffer binding is left as it was.
