@@ -97,7 +97,7 @@ TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
     for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        ASSERT_EQ(d3d8::ModelBehind(device)->ReadPresented(&presented), D3D_OK);
+        ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
         EXPECT_EQ(presented.pixels[0], colour);
         const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
         ASSERT_FALSE(shown.empty());
