@@ -50,14 +50,20 @@ std::vector<DWORD> ReadWindow(HWND window, int width, int height) {
     return pixels;
 }
 
-TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+// A 64 x 48 window on the X display and a device presenting into it.
+void MakeWindowedDevice(HWND* window, IDirect3DDevice8** device) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    const HWND window = MakeWindow(64, 48);
-    ASSERT_NE(window, nullptr);
-    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
-    IDirect3DDevice8* device = nullptr;
-    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+    *window = MakeWindow(64, 48);
+    ASSERT_NE(*window, nullptr);
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, *window);
+    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, *window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, device),
               D3D_OK);
+}
+
+TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
                                   {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
@@ -86,13 +92,9 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
 // Frames are shown by a thread of the device's own while the program goes on: after each Present,
 // reading the presented picture waits until the window shows that frame, not an older one.
 TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
-    ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    const HWND window = MakeWindow(64, 48);
-    ASSERT_NE(window, nullptr);
-    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
+    HWND window = nullptr;
     IDirect3DDevice8* device = nullptr;
-    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
     picture::ArgbImage presented;
     for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
