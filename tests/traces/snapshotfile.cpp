@@ -1,8 +1,6 @@
 // Snapshot reading through the D3DX stand-in's PNG decoder.
 #include "tests/traces/snapshotfile.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -25,9 +23,10 @@ picture::ArgbImage ReadSnapshot(const std::filesystem::path& file) {
 }
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("ostrel-" + name + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
+    const std::filesystem::path folder = std::filesystem::current_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 std::string ReadText(const std::filesystem::path& file) {
