@@ -50,14 +50,20 @@ std::vector<DWORD> ReadWindow(HWND window, int width, int height) {
     return pixels;
 }
 
-TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+// A 64 x 48 window on the X display and a device presenting into it.
+void MakeWindowedDevice(HWND* window, IDirect3DDevice8** device) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    const HWND window = MakeWindow(64, 48);
-    ASSERT_NE(window, nullptr);
-    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
-    IDirect3DDevice8* device = nullptr;
-    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+    *window = MakeWindow(64, 48);
+    ASSERT_NE(*window, nullptr);
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, *window);
+    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, *window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, device),
               D3D_OK);
+}
+
+TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
                                   {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
@@ -78,6 +84,27 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
     EXPECT_EQ(shown[47 * 64 + 63], 0x00FF00u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         ASSERT_EQ(shown[i], presented.pixels[i] & 0xFFFFFF) << "pixel " << i;
+    }
+    EXPECT_EQ(device->Release(), 0u);
+    DestroyWindow(window);
+}
+
+// Frames are shown by a thread of the device's own while the program goes on: after each Present,
+// reading the presented picture waits until the window shows that frame, not an older one.
+TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
+    picture::ArgbImage presented;
+    for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
+        EXPECT_EQ(presented.pixels[0], colour);
+        const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), colour & 0xFFFFFF);
+        EXPECT_EQ(shown.back(), colour & 0xFFFFFF);
     }
     EXPECT_EQ(device->Release(), 0u);
     DestroyWindow(window);

@@ -197,6 +197,33 @@ bool TargetStore::WriteColor(d3d8::ModelSurface& color, const DWORD* argb) {
     return true;
 }
 
+GLuint TargetStore::CreateTextureLike(d3d8::ModelSurface& surface) {
+    const DeviceSurface* own = Surface(surface);
+    if (own == nullptr || own->texture == 0) return 0;
+    GLuint texture = 0;
+    GL_CHECK(glGenTextures(1, &texture));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
+    GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, own->format->Internal(profile_), static_cast<GLsizei>(surface.Width()),
+                            static_cast<GLsizei>(surface.Height())));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    return texture;
+}
+
+GLuint TargetStore::ExchangeTexture(d3d8::ModelSurface& surface, GLuint texture) {
+    DeviceSurface* own = Surface(surface);
+    const GLuint previous = own->texture;
+    own->texture = texture;
+    GLint bound = 0;
+    GL_CHECK(glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound));
+    for (const auto& [key, fbo] : framebuffers_) {
+        if (std::get<0>(key) != surface.SurfaceId()) continue;
+        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo));
+        GL_CHECK(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+    }
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound)));
+    return previous;
+}
+
 void TargetStore::Destroy(std::uint64_t id) {
     for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
         if (std::get<0>(it->first) == id || std::get<2>(it->first) == id) {

@@ -1,0 +1,79 @@
+#include "platform/d3d8/gl/glpresenter.h"
+
+#include "platform/d3d8/gl/glcheck.h"
+
+namespace gl {
+
+namespace {
+
+// Long enough for any frame; a lost context does not hang the thread.
+constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
+
+}  // namespace
+
+Presenter::Presenter(SDL_Window* window, SDL_GLContext context)
+    : window_(window), context_(context), thread_([this] { Run(); }) {}
+
+Presenter::~Presenter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    waiting_ = Frame{texture, drawn, width, height, drawableWidth, drawableHeight};
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void Presenter::WaitUntilShown() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+}
+
+void Presenter::Run() {
+    SDL_GL_MakeCurrent(window_, context_);
+    // Presents do not wait for the display.
+    SDL_GL_SetSwapInterval(0);
+    GLuint readFramebuffer = 0;
+    GL_CHECK(glGenFramebuffers(1, &readFramebuffer));
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_) break;
+        const Frame frame = *waiting_;
+        waiting_.reset();
+        showing_ = true;
+        lock.unlock();
+        ShowInWindow(frame, readFramebuffer);
+        lock.lock();
+        showing_ = false;
+        changed_.notify_all();
+    }
+    lock.unlock();
+    glDeleteFramebuffers(1, &readFramebuffer);
+    SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void Presenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
+    // The fence comes from the device's context; it was flushed there, so no flush is asked here.
+    glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
+    glDeleteSync(frame.drawn);
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0));
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    // The window's row 0 is its bottom: flip while stretching the image over the client area.
+    const bool sameSize = frame.drawableWidth == frame.width && frame.drawableHeight == frame.height;
+    GL_CHECK(glBlitFramebuffer(0, 0, frame.width, frame.height, 0, frame.drawableHeight, frame.drawableWidth, 0,
+                               GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
+    // Nothing else uses the texture here: detach it, so the device may delete it.
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace gl

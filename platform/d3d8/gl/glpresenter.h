@@ -1,0 +1,54 @@
+// Shows presented frames in the window from a thread of its own, the way a GPU's display queue
+// does: Present hands over the frame's image with a fence and returns while the frame is still
+// being drawn; this thread waits for the fence, copies the image into the window and swaps. The
+// device's thread never waits for the copy into the window or for the swap, which on Mesa's
+// software rasteriser (and its window system) would wait until the frame is drawn.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace gl {
+
+class Presenter {
+public:
+    // `context` shares its objects with the device's context and is current on no thread; the
+    // presenting thread makes it current on `window` for its lifetime.
+    Presenter(SDL_Window* window, SDL_GLContext context);
+    // Shows the frame handed over last, then ends the thread.
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Shows level 0 of `texture` (width x height, row 0 at the top) flipped and stretched over a
+    // drawable of drawableWidth x drawableHeight once `drawn` is signalled; takes the fence.
+    // Returns at once, after waiting for the frame before to be shown if it has not been yet.
+    void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight);
+    // Returns once every frame handed over is in the window (and its texture free to change).
+    void WaitUntilShown();
+
+private:
+    struct Frame {
+        GLuint texture;
+        GLsync drawn;
+        int width, height, drawableWidth, drawableHeight;
+    };
+    void Run();
+    void ShowInWindow(const Frame& frame, GLuint readFramebuffer);
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Frame> waiting_;  // handed over, not yet taken by the thread
+    bool showing_ = false;          // the thread is showing a frame
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace gl
