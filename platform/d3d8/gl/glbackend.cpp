@@ -8,7 +8,7 @@
 #include "platform/d3d8/gl/ffstate.h"
 #include "platform/d3d8/gl/glcheck.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/model/failure.h"
 
 namespace gl {

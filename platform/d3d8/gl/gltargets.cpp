@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d8/gl/glcheck.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 
 namespace gl {
 
