@@ -1,5 +1,5 @@
 // The one initialisation of SDL for the whole process, shared by the window system, the GL
-// device and the sound output.
+// device and the sound output, whose audio driver is made ready along with the video.
 #include <SDL.h>
 
 #include <cstring>
@@ -33,8 +33,22 @@ bool EnsureSdlVideo() {
     static int state = 0;  // 0 not tried, 1 running, -1 failed
     if (state == 0 || (state == 1 && SDL_WasInit(SDL_INIT_VIDEO) == 0)) {
         state = EnsureSdlSubsystem(SDL_INIT_VIDEO) ? 1 : -1;
+        PrepareSdlAudio();
     }
     return state == 1;
+}
+
+void PrepareSdlAudio() {
+    // Finding and loading SDL's audio driver takes tens of milliseconds. A program that plays
+    // sound opens its device in the middle of start-up, where that time would put the music
+    // behind the picture; so the platform has the driver ready from the start, as an operating
+    // system has its sound service. The process keeps it to the end; the sound output counts
+    // itself as a further user. Without audio nothing fails here: opening a device reports it.
+    static const bool prepared = [] {
+        ApplyProcessHints();
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }();
+    (void)prepared;
 }
 
 bool HasRealDisplay() {

@@ -15,6 +15,10 @@ struct SDL_Window;
 bool EnsureSdlVideo();
 // The same for any SDL subsystem (SDL_INIT_AUDIO ...), with the process-wide hints applied first.
 bool EnsureSdlSubsystem(std::uint32_t sdlInitFlags);
+// Starts SDL's audio subsystem once for the whole process, so that opening a sound device later
+// is quick; EnsureSdlVideo does it at the process's first SDL start. The driver is chosen now:
+// set SDL_AUDIODRIVER before. Failure is silent here and shows when a device is opened.
+void PrepareSdlAudio();
 // True when windows are real (an X11 or Wayland display), false on SDL's offscreen driver.
 bool HasRealDisplay();
 
