@@ -35,6 +35,24 @@ const void* ByteOffset(GLintptr offset) {
 
 }  // namespace
 
+int SwapInterval(const D3DPRESENT_PARAMETERS& parameters) {
+    // A windowed device copies its back buffer to the window at once; only a full-screen
+    // device waits for vertical retraces, the default being one.
+    if (parameters.Windowed) return 0;
+    switch (parameters.FullScreen_PresentationInterval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+        return 0;
+    case D3DPRESENT_INTERVAL_TWO:
+        return 2;
+    case D3DPRESENT_INTERVAL_THREE:
+        return 3;
+    case D3DPRESENT_INTERVAL_FOUR:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 Backend::Backend(std::unique_ptr<Context> context) : context_(std::move(context)), targets_(textures_) {
     SetFixedState();
 }
@@ -67,10 +85,6 @@ void Backend::SetFixedState() {
     GL_CHECK(glDisable(GL_DITHER));
     GL_CHECK(glCreateVertexArrays(1, &vao_));
     GL_CHECK(glBindVertexArray(vao_));
-    if (!context_->Offscreen()) {
-        // Presents of a windowed device do not wait for the display.
-        SDL_GL_SetSwapInterval(0);
-    }
 }
 
 void Backend::CreatePresentedImage(UINT width, UINT height) {
@@ -105,6 +119,10 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
         return D3DERR_NOTAVAILABLE;
     }
     presentedHasAlpha_ = info.colorHasAlpha;
+    if (!context_->Offscreen()) {
+        // Presents wait for the display as often as the device was created to.
+        SDL_GL_SetSwapInterval(SwapInterval(p));
+    }
     CreatePresentedImage(p.BackBufferWidth, p.BackBufferHeight);
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
