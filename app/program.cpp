@@ -8,8 +8,10 @@
 #include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/textureman.h"
 #include "platform/fmod/fmod.h"
+#include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/showstate.h"
+#include "show/showtimes.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ void ShowLoadingPicture() {
     engine->SetViewMatrix(view);
     engine->SetDepthTest(false);
     engine->SetAmbientLight(ColorF(1, 1, 1, 1));
-    plane->material.SetMapTexture(engine->textureManager->GetTexture(LoadingPicture), 0);
+    const std::string picture = content::DataPath(content::LoadingPictureFile);
+    plane->material.SetMapTexture(engine->textureManager->GetTexture(picture.c_str()), 0);
 
     engine->Clear(0);
     engine->device->BeginScene();
@@ -68,7 +71,7 @@ void StartMusic() {
     FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND);
     FSOUND_SetBufferSize(200);
     FSOUND_Init(44100, 32, 2);
-    song = FMUSIC_LoadSong(MusicModule);
+    song = FMUSIC_LoadSong(content::DataPath(content::MusicFile).c_str());
     FMUSIC_SetMasterVolume(song, MusicVolume);
     FMUSIC_PlaySong(song);
 }
@@ -81,7 +84,7 @@ void StopMusic() {
 
 HWND OpenProgramWindow() {
     RegisterWindowClass();
-    window = CreateMainWindow(WindowCaption, CentreX, CentreY, 100, 50, 1);
+    window = CreateMainWindow(WindowCaption, CentreX, CentreY, 100, 50, TopmostWindow);
     SetIdleCallback(RenderFrame);
     SetWindowCallback(KeyDownCallback, OnKeyDown);
     SetWindowCallback(CloseCallback, Shutdown);
@@ -110,9 +113,7 @@ bool Initialise(const std::function<void(EngineConfig&)>& adjust) {
 }
 
 void RenderFrame() {
-    const auto ms = static_cast<std::uint32_t>(ShowClock.ElapsedMs());
-    const float seconds = static_cast<float>(ms) * 0.001f;
-    if (seconds >= 112.0f) {
+    if (static_cast<std::uint32_t>(ShowClock.ElapsedMs()) >= ShowLengthMs) {
         RequestClose(window);
         return;
     }
@@ -150,5 +151,5 @@ int RunProgram() {
     if (!Initialise()) {
         return 0;
     }
-    return static_cast<int>(RunMessageLoop(1));
+    return static_cast<int>(RunMessageLoop(PollMessages));
 }

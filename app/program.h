@@ -13,8 +13,6 @@ class Timeline;
 
 constexpr const char* WindowCaption = "Ostrel for Vantorel & Quessa";
 constexpr const char* ConfigurationFile = "z3dinit.conf";
-constexpr const char* LoadingPicture = "data/loading.jpg";
-constexpr const char* MusicModule = "data/KVL-MOON.XM";
 constexpr int MusicVolume = 250;  // of 256
 
 // The whole run: window, start-up, message loop. Returns the exit code, always 0.

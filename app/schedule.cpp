@@ -1,6 +1,7 @@
 #include "app/schedule.h"
 
 #include "show/heartscene.h"
+#include "show/showtimes.h"
 #include "show/starfield.h"
 
 namespace {
@@ -12,9 +13,9 @@ StarfieldEffect* starfield = nullptr;
 
 void BuildShow(Engine& engine, Timeline& timeline) {
     heartScene = new HeartSceneEffect(&engine);
-    heartScene->SetStartAndDuration(0, 45000);
+    heartScene->SetTimeWindow(HeartSceneWindow.startMs, HeartSceneWindow.endMs);
     starfield = new StarfieldEffect(&engine);
-    starfield->SetStartAndDuration(44000, 68000);
+    starfield->SetTimeWindow(StarfieldWindow.startMs, StarfieldWindow.endMs);
     timeline.Add(starfield);
     timeline.Add(heartScene);
 }

@@ -74,7 +74,7 @@ HWND CreateMainWindow(const char* caption, int x, int y, int width, int height, 
     if (y == CentreY) {
         y = (GetSystemMetrics(SM_CYSCREEN) - height) >> 1;
     }
-    const DWORD exStyle = (flags & 1) ? WS_EX_TOPMOST : 0;
+    const DWORD exStyle = (flags & TopmostWindow) ? WS_EX_TOPMOST : 0;
     return CreateWindowEx(exStyle, "ZabWin", caption, WS_VISIBLE | WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
                           nullptr, GetModuleHandle(nullptr), nullptr);
 }
@@ -159,7 +159,7 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 WPARAM RunMessageLoop(int mode) {
     MSG message{};
-    if (mode == 1) {
+    if (mode == PollMessages) {
         for (;;) {
             if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
                 if (message.message == WM_QUIT) {

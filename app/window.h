@@ -45,8 +45,10 @@ struct WindowCallback {
 constexpr int CentreX = -57005;
 constexpr int CentreY = -48879;
 
+// A flag of CreateMainWindow (bit 0): the window stays above all others.
+constexpr int TopmostWindow = 1;
+
 void RegisterWindowClass();
-// Bit 0 of flags makes the window topmost.
 HWND CreateMainWindow(const char* caption, int x, int y, int width, int height, int flags);
 void CentreWindow(HWND window, int width, int height);
 // Treats the window's outer rectangle as a client area and grows the window by the frame of
@@ -61,6 +63,10 @@ void SetIdleCallback(IdleHandler callback);
 void SetWindowCallback(int slot, WindowCallback callback);
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Mode 1 polls and calls the idle callback when the queue is empty; any other mode waits for
-// messages. Runs until WM_QUIT and returns its wParam.
+// Modes of RunMessageLoop: polling calls the idle callback whenever the queue is empty; any other
+// mode waits for messages.
+constexpr int PollMessages = 1;
+constexpr int WaitForMessages = 0;
+
+// Runs until WM_QUIT and returns its wParam.
 WPARAM RunMessageLoop(int mode);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer configurations and runs every
-# test in both. Tests labelled "xvfb" need a real X server and run under xvfb-run.
+# test in both. Tests labelled "xvfb" need a real X server and run under xvfb-run. Fails also when
+# the run leaves the working tree other than it found it: tests write into temporary folders only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+tree_before=$(git status --porcelain 2>/dev/null || true)
 
 # intercept_tls_get_addr=0: the leak checker otherwise trips over the GL driver's thread-local storage.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
@@ -20,4 +22,11 @@ for kind in release asan; do
     (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb) || status=1
   fi
 done
+
+tree_after=$(git status --porcelain 2>/dev/null || true)
+if [ "$tree_after" != "$tree_before" ]; then
+  echo "== the run changed the working tree (git status --porcelain, before and after) =="
+  diff <(echo "$tree_before") <(echo "$tree_after") || true
+  status=1
+fi
 exit $status

@@ -1,8 +1,32 @@
 #!/usr/bin/env bash
 # Makes the golden frames anew from the current build, on purpose: after a change that is meant
-# to change the show's pictures. Look at the new pictures before committing them.
+# to change the show's pictures. Look at the new pictures before committing them. Also remakes
+# the README's strip of the show (docs/show-strip.png) from the same frames, with ImageMagick's
+# montage, which it installs when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh release
 frames=$PWD/tests/golden/frames
-(cd build && ./ostrel-capture --at 1,10,30,44.5,60,100 --size 400x300 --fps 20 --out "$frames")
+
+# The moments the show is sampled at, from the one line that defines them.
+times=$(sed -n 's/^constexpr double ShowSampleSeconds\[\] = {\(.*\)};.*/\1/p' show/showtimes.h | tr -d ' ')
+if [ -z "$times" ]; then
+  echo "cannot read ShowSampleSeconds from show/showtimes.h" >&2
+  exit 1
+fi
+(cd build && ./ostrel-capture --at "$times" --size 400x300 --fps 20 --out "$frames")
+
+if ! command -v montage > /dev/null; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q imagemagick
+fi
+# The capture tool names each picture by its time: show-<seconds, 3 decimals>.png.
+pictures=()
+IFS=, read -ra seconds <<< "$times"
+for t in "${seconds[@]}"; do
+  pictures+=("$frames/$(LC_ALL=C printf 'show-%07.3f.png' "$t")")
+done
+# Half size, side by side; no time stamps in the file, so unchanged frames give the same bytes.
+montage "${pictures[@]}" -tile x1 -geometry 200x150+2+0 -background black -depth 8 -strip \
+  -define png:exclude-chunks=date,time -define png:compression-level=9 docs/show-strip.png

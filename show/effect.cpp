@@ -34,7 +34,7 @@ float Effect::GetProgress() {
 }
 
 void Timeline::Add(Effect* effect) {
-    if (state != 1) {
+    if (state != Open) {
         return;
     }
     if (effect->GetEngine() == nullptr) {
@@ -45,14 +45,14 @@ void Timeline::Add(Effect* effect) {
 }
 
 void Timeline::StartShow() {
-    if (state == 1) {
-        state = 0;
+    if (state == Open) {
+        state = Started;
         clock.Start();
     }
 }
 
 void Timeline::Update() {
-    if (state != 0) {
+    if (state != Started) {
         return;
     }
     const auto t = static_cast<std::uint32_t>(clock.ElapsedMs());
@@ -75,13 +75,13 @@ void Timeline::Update() {
             it = running.erase(it);
             continue;
         }
-        if (effect->GetRenderToTexture() == 1) {
+        if (effect->GetRenderToTexture() == RenderIntoTexture) {
             engine->SetRenderTargetTexture(effect->GetTargetTexture(), nullptr);
             engine->Clear(0);
             engine->ClearDepthStencil(1.0f, 0);
         }
         effect->Render();
-        if (effect->GetRenderToTexture() == 1) {
+        if (effect->GetRenderToTexture() == RenderIntoTexture) {
             engine->RestoreRenderTarget();
         }
         ++it;

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <list>
 
-#include "app/timer.h"
+#include "headers/3deng_dx8/timer.h"
 #include "platform/d3d8/d3d8.h"
 
 class Engine;
 class Scene;
+
+// The value of Effect::SetRenderToTexture that sends the effect's drawing into its texture.
+constexpr std::int32_t RenderIntoTexture = 1;
 
 class Effect {
 public:
@@ -32,6 +35,7 @@ public:
     virtual std::int64_t GetLocalTimeMs() { return clock.ElapsedMs(); }
     // Local time over the duration; not clamped, so it passes 1 after the window.
     virtual float GetProgress();
+    // RenderIntoTexture draws the effect into its target texture instead of the frame.
     virtual void SetRenderToTexture(std::int32_t flag) { renderToTexture = flag; }
     virtual void SetTargetTexture(IDirect3DTexture8* texture) { targetTexture = texture; }
     virtual std::int32_t GetRenderToTexture() { return renderToTexture; }
@@ -70,8 +74,6 @@ public:
     // running ones in the order they became due and retires those whose window has passed.
     void Update();
 
-    bool Started() const { return state == 0; }
-
 private:
     Engine* engine;
     // Pointers only: the effects belong to the show schedule.
@@ -79,5 +81,8 @@ private:
     std::list<Effect*> running;
     std::list<Effect*> waiting;
     Timer clock;
-    std::int32_t state = 1;  // 1 open, 0 started
+    // Effects can be added while open; the clock runs once started.
+    static constexpr std::int32_t Open = 1;
+    static constexpr std::int32_t Started = 0;
+    std::int32_t state = Open;
 };

@@ -9,33 +9,34 @@
 #include "headers/3deng_dx8/camera.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
+#include "show/contentnames.h"
 #include "show/showstate.h"
 
 HeartSceneEffect::HeartSceneEffect(Engine* engine_) {
     engine = engine_;
     ClearColour = ColorF::FromBytes(150, 177, 255, 255);
     SetLoaderEngine(engine);
-    SetTextureDirectory("data/");
-    scene = LoadScene(SceneFile);
+    SetTextureDirectory(content::DataFolder);
+    scene = LoadScene(content::DataPath(content::OpeningSceneFile));
     if (scene != nullptr) {
         camera = scene->GetActiveCamera();
-        Curve* flight = scene->FindPath("Path01");
-        Curve* flightTarget = scene->FindPath("TargPath");
+        Curve* flight = scene->FindPath(content::FlightPath);
+        Curve* flightTarget = scene->FindPath(content::FlightTargetPath);
         if (flight != nullptr) {
             flight->SetConstantSpeed(true);
         }
         if (camera != nullptr) {
             camera->SetPaths(flight, flightTarget, 0, FlightMs);
         }
-        sphere = scene->FindMesh("Sphere");
+        sphere = scene->FindMesh(content::SphereObject);
     }
     MakeShowNoiseTexture(*engine);
     if (scene != nullptr) {
-        heart = scene->FindMesh("Heart");
+        heart = scene->FindMesh(content::HeartObject);
         if (heart != nullptr) {
             heartOrientation = heart->GetRotationMatrix();
         }
-        text = scene->FindMesh("Text");
+        text = scene->FindMesh(content::TextObject);
     }
 }
 
@@ -96,15 +97,14 @@ void HeartSceneEffect::MoveCamera(std::uint32_t ms, float seconds) {
             camera->Animate(ms - FlightStartMs, false);
         }
     } else if (camera != nullptr && scene != nullptr) {
-        camera->SetPaths(scene->FindPath("CPath2"), scene->FindPath("CTarg2"), RiseStartMs, RiseEndMs);
+        camera->SetPaths(scene->FindPath(content::RisePath), scene->FindPath(content::RiseTargetPath), RiseStartMs,
+                         RiseEndMs);
         camera->Animate(ms, false);
     }
 }
 
 void HeartSceneEffect::LaunchFirework(int slot) {
-    std::string name = "PPath0x";
-    name[6] = static_cast<char>('1' + slot);
-    Curve* path = scene != nullptr ? scene->FindPath(name) : nullptr;
+    Curve* path = scene != nullptr ? scene->FindPath(content::FireworkPath(slot)) : nullptr;
     if (path == nullptr) {
         fireworks[slot].reset();
         return;

@@ -1,5 +1,5 @@
 // The opening effect: the celebration scene seen through its own camera, which rests, flies
-// round along "Path01" and rises along "CPath2" at the end; the text fades, the heart spins, the
+// round along its flight path and rises along its rise path at the end; the text fades, the heart spins, the
 // sphere wears the animated noise texture and a firework rises every three seconds. Building it
 // also makes the animated noise texture that the closing effect reuses.
 #pragma once
@@ -7,19 +7,21 @@
 #include <array>
 #include <memory>
 
+#include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/particles.h"
+#include "show/showtimes.h"
 
 class Camera;
 class Mesh;
 
 class HeartSceneEffect : public Effect {
 public:
-    static constexpr const char* SceneFile = "data/tourta.3ds";
     static constexpr std::uint32_t FlightStartMs = 6800;
     static constexpr std::uint32_t FlightMs = 36000;
     static constexpr std::uint32_t RiseStartMs = 42800;
-    static constexpr std::uint32_t RiseEndMs = 45000;
+    // The camera ends its rise as the effect's window closes.
+    static constexpr std::uint32_t RiseEndMs = HeartSceneWindow.endMs - HeartSceneWindow.startMs;
     static constexpr std::int32_t RocketFlightMs = 4000;
 
     explicit HeartSceneEffect(Engine* engine);
@@ -36,7 +38,8 @@ public:
 private:
     void MoveCamera(std::uint32_t ms, float seconds);
 
-    std::array<std::unique_ptr<Firework>, 4> fireworks;
+    // One slot for each firework path.
+    std::array<std::unique_ptr<Firework>, content::FireworkPathCount> fireworks;
     Mesh* sphere = nullptr;
     Mesh* heart = nullptr;
     Mesh* text = nullptr;

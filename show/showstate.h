@@ -2,10 +2,8 @@
 // with. The program starts the clock; the effects change the clear colour.
 #pragma once
 
-#include "app/timer.h"
 #include "headers/3deng_dx8/mathtypes.h"
-
-constexpr std::uint32_t ShowLengthMs = 112000;
+#include "headers/3deng_dx8/timer.h"
 
 extern Timer ShowClock;
 extern ColorF ClearColour;

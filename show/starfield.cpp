@@ -11,6 +11,7 @@
 #include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
 #include "headers/3deng_dx8/textureman.h"
+#include "show/contentnames.h"
 #include "show/showstate.h"
 
 namespace {
@@ -24,13 +25,14 @@ StarfieldEffect::StarfieldEffect(Engine* engine_) {
     engine = engine_;
     camera.SetLookAt({0, 0, -1}, {0, 0, 1}, {0, 1, 0});
     SetLoaderEngine(engine);
-    SetTextureDirectory("data/");
+    SetTextureDirectory(content::DataFolder);
+    const std::string sceneFile = content::DataPath(content::ClosingSceneFile);
 
     const std::uint32_t frameCount = NoiseTexture.frameCount;
     for (int i = 0; i < 3; ++i) {
         FlyPlane& plane = flyPlanes[i];
         plane.mesh = new Mesh(engine, 1);
-        if (Mesh* loaded = LoadMesh(SceneFile, "Plane01")) {
+        if (Mesh* loaded = LoadMesh(sceneFile, content::FlyPlaneObject)) {
             delete plane.mesh;
             plane.mesh = loaded;
         }
@@ -44,15 +46,15 @@ StarfieldEffect::StarfieldEffect(Engine* engine_) {
         engine->device->LightEnable(index, FALSE);
     }
 
-    model = LoadMesh(SceneFile, "Lorvana");
-    starfield = LoadMesh(SceneFile, "Starfield");
+    model = LoadMesh(sceneFile, content::ModelObject);
+    starfield = LoadMesh(sceneFile, content::StarfieldObject);
 
     scroller = new Mesh(engine, 1);
     scroller->BuildPlane(3.0f, 0);
     scroller->Scale(1.33333f, 1, 1);
 
-    scrollTexture = engine->textureManager->GetTexture("data/scroller.png");
-    falloffTexture = engine->textureManager->GetTexture("data/scroller_falloff.png");
+    scrollTexture = engine->textureManager->GetTexture(content::DataPath(content::ScrollerPictureFile).c_str());
+    falloffTexture = engine->textureManager->GetTexture(content::DataPath(content::ScrollerFalloffFile).c_str());
 }
 
 StarfieldEffect::~StarfieldEffect() {

@@ -12,7 +12,6 @@ class Mesh;
 
 class StarfieldEffect : public Effect {
 public:
-    static constexpr const char* SceneFile = "data/lorvana.3ds";
     static constexpr float FadeSeconds = 30.0f;
 
     struct FlyPlane {
@@ -31,7 +30,6 @@ public:
     const FlyPlane& GetFlyPlane(int i) const { return flyPlanes[i]; }
     Mesh* GetModel() const { return model; }
     Mesh* GetStarfield() const { return starfield; }
-    Mesh* GetScroller() const { return scroller; }
     Camera& GetCamera() { return camera; }
 
 private:

@@ -79,6 +79,5 @@ void SongRenderer::SetMasterVolume(int volume) {
 }
 
 double SongRenderer::DurationSeconds() const { return module->get_duration_seconds(); }
-double SongRenderer::PositionSeconds() const { return module->get_position_seconds(); }
 
 }  // namespace music

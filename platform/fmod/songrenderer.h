@@ -51,7 +51,6 @@ public:
 
     // The length of one pass through the song, from its start to its end.
     double DurationSeconds() const;
-    double PositionSeconds() const;
     int SampleRate() const { return sampleRate; }
     // What libopenmpt reported while loading, one message a line; empty for a clean module.
     const std::string& LoadWarnings() const { return warnings; }

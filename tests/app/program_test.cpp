@@ -19,6 +19,7 @@
 #include "app/x11input.h"
 #include <X11/Xutil.h>
 #include "platform/win32/perfcounter.h"
+#include "show/contentnames.h"
 #include "show/effect.h"
 #include "show/showfiles.h"
 #include "show/showstate.h"
@@ -31,14 +32,15 @@ constexpr const char* SmallWindow =
     "fullscreen = false\nresolution = 320x240\nbpp = 32\nzbufferdepth = 24\ndevice = hal\ntnl = true\n"
     "dontcareabout = bpp,refresh,alpha,zbufferdepth,tnl,flipchain,aamode,vsync\n";
 
-// A working folder with the configuration, small scenes and, when asked, the show's music.
+// A working folder inside the test's own, with the configuration, small scenes and, when asked,
+// the show's music.
 std::string ShowFolder(const char* configuration, bool withMusic) {
-    std::string folder = (fs::temp_directory_path() / "ostrel-program-XXXXXX").string();
+    std::string folder = (fs::current_path() / "show-XXXXXX").string();
     if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
     std::ofstream("z3dinit.conf") << configuration;
     WriteHeartSceneFile(true);
     WriteStarfieldSceneFile();
-    if (withMusic) fs::copy_file(OSTREL_MUSIC_MODULE, MusicModule);
+    if (withMusic) fs::copy_file(OSTREL_MUSIC_MODULE, content::DataPath(content::MusicFile));
     return folder;
 }
 
@@ -75,7 +77,7 @@ int EndByUser(void (*input)(HWND)) {
     if (!Initialise()) return Check(false, "start-up");
     SetIdleCallback(FramesWithInput);
     sendInput = input;
-    const WPARAM code = RunMessageLoop(1);
+    const WPARAM code = RunMessageLoop(PollMessages);
     const std::uintmax_t played = AudioBytes(audio);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return Check(code == 0, "exit code 0") | Check(turns < 2000, "ended by the input") |
@@ -205,7 +207,7 @@ TEST(ProgramFlow, SilentShowEndsAtItsLength) {
         frameAt(112000);
         status |= Check(ClearColour.ToPacked() == 0xFFFF0000, "nothing drawn at 112 s") |
                   Check(PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE), "close at 112 s");
-        status |= Check(RunMessageLoop(1) == 0, "exit code 0");
+        status |= Check(RunMessageLoop(PollMessages) == 0, "exit code 0");
         std::exit(status);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");

@@ -200,14 +200,16 @@ TEST_P(WindowCloseTest, CloseRunsTheCallbackThenDestroysAndQuitsWithZero) {
     EXPECT_EQ(GetSdlWindow(window), nullptr);
     EXPECT_EQ(std::count(defaultMessages.begin(), defaultMessages.end(), WM_CLOSE), 0);
     EXPECT_EQ(std::count(defaultMessages.begin(), defaultMessages.end(), WM_DESTROY), 1);
-    if (GetParam().mode != 1) {
+    if (GetParam().mode != PollMessages) {
         EXPECT_EQ(idleTurns, 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowCloseTest,
-                         ::testing::Values(CloseCase{"RequestPolling", false, 1}, CloseCase{"CloseBoxPolling", true, 1},
-                                           CloseCase{"RequestBlocking", false, 0}, CloseCase{"CloseBoxBlocking", true, 2}),
+                         ::testing::Values(CloseCase{"RequestPolling", false, PollMessages},
+                                           CloseCase{"CloseBoxPolling", true, PollMessages},
+                                           CloseCase{"RequestBlocking", false, WaitForMessages},
+                                           CloseCase{"CloseBoxBlocking", true, 2}),  // any mode but polling waits
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<int> userSeenAtIdle;
@@ -232,7 +234,7 @@ TEST_F(WindowTest, PollingLoopDrainsABurstBeforeTheNextIdleCall) {
     userSeenAtIdle.clear();
     SetIdleCallback(IdleAfterBurst);
     PostBurst(5);
-    EXPECT_EQ(RunMessageLoop(1), 0u);
+    EXPECT_EQ(RunMessageLoop(PollMessages), 0u);
     EXPECT_EQ(userSeenAtIdle, (std::vector<int>{5, 8}));
     // In posting order.
     std::vector<UINT> user;
@@ -254,7 +256,7 @@ TEST_F(WindowTest, CentringShiftsArithmetically) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        HWND w = CreateMainWindow("centred", CentreX, CentreY, c.width, c.height, 1);
+        HWND w = CreateMainWindow("centred", CentreX, CentreY, c.width, c.height, TopmostWindow);
         RECT r;
         ASSERT_TRUE(GetWindowRect(w, &r));
         EXPECT_EQ(r.left, c.x);

@@ -52,7 +52,7 @@ protected:
         closes = 0;
         idleTurns = 0;
         RegisterWindowClass();
-        window = CreateMainWindow("x11 test", CentreX, CentreY, 320, 240, 1);
+        window = CreateMainWindow("x11 test", CentreX, CentreY, 320, 240, TopmostWindow);
         ASSERT_NE(window, nullptr);
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         SetWindowCallback(KeyDownCallback, OnKeyDown);
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(X11WindowTest, EscapeKeyEndsTheLoopWithZero) {
     sendInput = PressEscape;
-    EXPECT_EQ(RunMessageLoop(1), 0u);
+    EXPECT_EQ(RunMessageLoop(PollMessages), 0u);
     EXPECT_EQ(keys, std::vector<WPARAM>{VK_ESCAPE});
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(GetSdlWindow(window), nullptr);
@@ -71,7 +71,7 @@ TEST_F(X11WindowTest, EscapeKeyEndsTheLoopWithZero) {
 
 TEST_F(X11WindowTest, CloseBoxEndsTheLoopWithZero) {
     sendInput = SendDeleteWindow;
-    EXPECT_EQ(RunMessageLoop(1), 0u);
+    EXPECT_EQ(RunMessageLoop(PollMessages), 0u);
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(GetSdlWindow(window), nullptr);

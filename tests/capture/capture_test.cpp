@@ -188,10 +188,11 @@ TEST(CaptureTool, InterruptedVideoIsStillFinished) {
 }
 
 TEST(CaptureTool, ClearErrors) {
+    const std::string video = (fs::current_path() / "x.mp4").string();
     EXPECT_EQ(RunInBuild("./ostrel-capture --at 1 > /dev/null 2>&1"), 2);
-    EXPECT_EQ(RunInBuild("./ostrel-capture --timing --video /tmp/x.mp4 > /dev/null 2>&1"), 2);
+    EXPECT_EQ(RunInBuild("./ostrel-capture --timing --video " + video + " > /dev/null 2>&1"), 2);
     EXPECT_EQ(RunInBuild("./ostrel-capture --at 1 --out /proc/no-such-folder > /dev/null 2>&1"), 1);
-    EXPECT_EQ(RunInBuild("PATH=/nonexistent ./ostrel-capture --video /tmp/x.mp4 > /dev/null 2>&1"), 1);
+    EXPECT_EQ(RunInBuild("PATH=/nonexistent ./ostrel-capture --video " + video + " > /dev/null 2>&1"), 1);
 }
 
 }  // namespace

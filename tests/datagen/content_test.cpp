@@ -17,11 +17,15 @@
 #include "headers/3deng_dx8/camera.h"
 #include "headers/3deng_dx8/scene.h"
 #include "platform/d3dx/imagedecode.h"
+#include "show/contentnames.h"
 #include "tools/datagen/framing.h"
 
 namespace {
 
 const std::string Data = OSTREL_DATA_FOLDER;
+
+// A file of the build's data folder.
+std::string InData(const char* file) { return Data + "/" + file; }
 
 // Loads from the data folder's parent, as the program does from its working directory: texture
 // names are looked up below it only.
@@ -67,10 +71,12 @@ float SignedVolume(Mesh& mesh) {
 }
 
 TEST_F(ShowData, OpeningSceneHoldsWhatTheHeartSceneUses) {
-    std::unique_ptr<Scene> scene(LoadScene(Data + "/tourta.3ds"));
+    std::unique_ptr<Scene> scene(LoadScene(InData(content::OpeningSceneFile)));
     ASSERT_TRUE(scene);
-    for (const char* path : {"Path01", "TargPath", "CPath2", "CTarg2", "PPath01", "PPath02", "PPath03", "PPath04"})
+    for (const char* path : {content::FlightPath, content::FlightTargetPath, content::RisePath, content::RiseTargetPath})
         EXPECT_TRUE(scene->FindPath(path)) << path;
+    for (int slot = 0; slot < content::FireworkPathCount; ++slot)
+        EXPECT_TRUE(scene->FindPath(content::FireworkPath(slot))) << content::FireworkPath(slot);
     Camera* camera = scene->GetActiveCamera();
     ASSERT_TRUE(camera);
     EXPECT_FLOAT_EQ(camera->fov, datagen::SceneProjection().fieldOfView);
@@ -78,9 +84,9 @@ TEST_F(ShowData, OpeningSceneHoldsWhatTheHeartSceneUses) {
     for (int i = 0; i < Scene::MaxLights; ++i) lights += scene->GetLight(i) ? 1 : 0;
     EXPECT_GE(lights, 1);
 
-    Mesh* sphere = scene->FindMesh("Sphere");
-    Mesh* heart = scene->FindMesh("Heart");
-    Mesh* text = scene->FindMesh("Text");
+    Mesh* sphere = scene->FindMesh(content::SphereObject);
+    Mesh* heart = scene->FindMesh(content::HeartObject);
+    Mesh* text = scene->FindMesh(content::TextObject);
     ASSERT_TRUE(sphere && heart && text);
     // The animated texture goes into the sphere's texture map.
     EXPECT_TRUE(sphere->material.textures[0]);
@@ -97,7 +103,8 @@ TEST_F(ShowData, OpeningSceneHoldsWhatTheHeartSceneUses) {
     EXPECT_NEAR(front + back, 0, 1e-3f);
 
     // The text stands in full view of the camera at rest (the start of its paths).
-    const Vector3 eye = scene->FindPath("Path01")->Points().front(), look = scene->FindPath("TargPath")->Points().front();
+    const Vector3 eye = scene->FindPath(content::FlightPath)->Points().front();
+    const Vector3 look = scene->FindPath(content::FlightTargetPath)->Points().front();
     Matrix4 projection;
     Engine::BuildPerspective(projection, camera->fov, Scene::Aspect, camera->nearPlane, camera->farPlane);
     const Matrix4 viewProjection = LookAtLH(eye, look, Vector3(0, 1, 0)).Multiply(projection);
@@ -110,19 +117,20 @@ TEST_F(ShowData, OpeningSceneHoldsWhatTheHeartSceneUses) {
 
     // Rockets and their bursts stay far enough from the flying camera for their sprites (30 x
     // view height / distance pixels) to keep the fill a software rasteriser can pay for.
-    for (const char* name : {"PPath01", "PPath02", "PPath03", "PPath04"}) {
+    for (int slot = 0; slot < content::FireworkPathCount; ++slot) {
+        const std::string name = content::FireworkPath(slot);
         Curve* rocket = scene->FindPath(name);
         for (float t = 0; t <= 1; t += 0.05f)
-            for (const Vector3& p : scene->FindPath("Path01")->Points())
+            for (const Vector3& p : scene->FindPath(content::FlightPath)->Points())
                 ASSERT_GT((rocket->Evaluate(t) - p).Length(), 350.0f) << name << " at " << t;
     }
 }
 
 TEST_F(ShowData, ClosingSceneHoldsTheRingsTheStarsAndTheNoisePlane) {
-    const std::string file = Data + "/lorvana.3ds";
-    std::unique_ptr<Mesh> model(LoadMesh(file, "Lorvana"));
-    std::unique_ptr<Mesh> stars(LoadMesh(file, "Starfield"));
-    std::unique_ptr<Mesh> plane(LoadMesh(file, "Plane01"));
+    const std::string file = InData(content::ClosingSceneFile);
+    std::unique_ptr<Mesh> model(LoadMesh(file, content::ModelObject));
+    std::unique_ptr<Mesh> stars(LoadMesh(file, content::StarfieldObject));
+    std::unique_ptr<Mesh> plane(LoadMesh(file, content::FlyPlaneObject));
     ASSERT_TRUE(model && stars && plane);
 
     // About 1.5 units across, centred on its pivot, which the effect moves and turns.
@@ -173,12 +181,13 @@ std::set<std::string> AssimpMeshNodes(const std::string& file) {
 
 TEST_F(ShowData, AssimpListsTheSameMeshes) {
     ASSERT_EQ(std::system("assimp version > /dev/null 2>&1"), 0) << "assimp-utils is needed (scripts/setup.sh)";
-    std::unique_ptr<Scene> opening(LoadScene(Data + "/tourta.3ds"));
+    std::unique_ptr<Scene> opening(LoadScene(InData(content::OpeningSceneFile)));
     ASSERT_TRUE(opening);
     std::set<std::string> ours;
     for (Mesh* mesh : opening->GetMeshes()) ours.insert(mesh->name);
-    EXPECT_EQ(AssimpMeshNodes(Data + "/tourta.3ds"), ours);
-    EXPECT_EQ(AssimpMeshNodes(Data + "/lorvana.3ds"), (std::set<std::string>{"Lorvana", "Starfield", "Plane01"}));
+    EXPECT_EQ(AssimpMeshNodes(InData(content::OpeningSceneFile)), ours);
+    EXPECT_EQ(AssimpMeshNodes(InData(content::ClosingSceneFile)),
+              (std::set<std::string>{content::ModelObject, content::StarfieldObject, content::FlyPlaneObject}));
 }
 
 TEST(ShowPictures, DecodeToTheirSizes) {
@@ -187,9 +196,9 @@ TEST(ShowPictures, DecodeToTheirSizes) {
         UINT width, height;
         bool alpha;
     } cases[] = {
-        {"loading.jpg", 1024, 768, false},        // 4:3 like the plane that shows it
-        {"scroller.png", 1024, 2048, false},      // tall: a third of it at a time
-        {"scroller_falloff.png", 256, 256, false},
+        {content::LoadingPictureFile, 1024, 768, false},   // 4:3 like the plane that shows it
+        {content::ScrollerPictureFile, 1024, 2048, false},  // tall: a third of it at a time
+        {content::ScrollerFalloffFile, 256, 256, false},
         {"star.jpg", 64, 64, false},
         {"stardot.png", 64, 64, true},            // stars blend over the background
         {"sky.jpg", 2048, 1024, false},
@@ -199,7 +208,7 @@ TEST(ShowPictures, DecodeToTheirSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<unsigned char> bytes;
-        ASSERT_TRUE(d3dx::ReadWholeFile(Data + "/" + c.file, &bytes));
+        ASSERT_TRUE(d3dx::ReadWholeFile(InData(c.file), &bytes));
         d3dx::DecodedPicture picture;
         ASSERT_TRUE(d3dx::DecodePicture(bytes.data(), bytes.size(), &picture));
         EXPECT_EQ(picture.width, c.width);
@@ -211,7 +220,7 @@ TEST(ShowPictures, DecodeToTheirSizes) {
 TEST(ShowPictures, LoadingLineIsInsideThePartTheLoadingPlaneShows) {
     // Rows the plane cuts off at the top and bottom stay the background: no text there.
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(d3dx::ReadWholeFile(Data + "/loading.jpg", &bytes));
+    ASSERT_TRUE(d3dx::ReadWholeFile(InData(content::LoadingPictureFile), &bytes));
     d3dx::DecodedPicture picture;
     ASSERT_TRUE(d3dx::DecodePicture(bytes.data(), bytes.size(), &picture));
     const UINT hidden = static_cast<UINT>(picture.height * (1 - datagen::LoadingVisibleHeight()) / 2);

@@ -15,25 +15,25 @@ struct FileFace {
     std::uint16_t a, b, c;
 };
 
-// A triangle-mesh object (0x4000 / 0x4100) in the file's coordinates; no faces at all (not even
+// A triangle-mesh object (Chunk_Edit_Object / Chunk_Obj_TriMesh) in the file's coordinates; no faces at all (not even
 // an empty face chunk) when withFaces is false, which makes it a path.
 inline void WriteMeshObject(ChunkWriter& w, const std::string& name, const std::vector<FileVertex>& vertices,
                             const std::vector<FileFace>& faces, bool withFaces = true,
                             const std::string& material = "", const std::vector<std::pair<float, float>>& uv = {}) {
-    w.Begin(0x4000).String(name).Begin(0x4100);
-    w.Begin(0x4110).Word(std::uint16_t(vertices.size()));
+    w.Begin(Chunk_Edit_Object).String(name).Begin(Chunk_Obj_TriMesh);
+    w.Begin(Chunk_Tri_Vertices).Word(std::uint16_t(vertices.size()));
     for (const FileVertex& v : vertices) w.Floats({v.x, v.y, v.z});
     w.End();
     if (!uv.empty()) {
-        w.Begin(0x4140).Word(std::uint16_t(uv.size()));
+        w.Begin(Chunk_Tri_TexCoords).Word(std::uint16_t(uv.size()));
         for (auto [u, v] : uv) w.Floats({u, v});
         w.End();
     }
     if (withFaces) {
-        w.Begin(0x4120).Word(std::uint16_t(faces.size()));
+        w.Begin(Chunk_Tri_Faces).Word(std::uint16_t(faces.size()));
         for (const FileFace& f : faces) w.Word(f.a).Word(f.b).Word(f.c).Word(7);
         if (!material.empty()) {
-            w.Begin(0x4130).String(material).Word(std::uint16_t(faces.size()));
+            w.Begin(Chunk_Tri_FaceMaterial).String(material).Word(std::uint16_t(faces.size()));
             for (std::size_t i = 0; i < faces.size(); ++i) w.Word(std::uint16_t(i));
             w.End();
         }
@@ -72,11 +72,11 @@ inline void SphereGeometry(int rings, int segments, float radius, float cx, floa
 
 inline ChunkWriter SceneFile(const std::function<void(ChunkWriter&)>& editor) {
     ChunkWriter w;
-    w.Begin(0x4D4D).Begin(0x0002).Dword(3).End();  // version chunk, skipped
-    w.Begin(0x3D3D);
+    w.Begin(Chunk_Main).Begin(Chunk_Version).Dword(3).End();  // version chunk, skipped
+    w.Begin(Chunk_Edit);
     editor(w);
     w.End();
-    w.Begin(0xB000).Begin(0xB00A).Word(5).End().End();  // keyframer, never read
+    w.Begin(Chunk_Keyframer).Begin(Chunk_Kf_Header).Word(5).End().End();  // keyframer, never read
     w.End();
     return w;
 }
@@ -92,8 +92,8 @@ inline void WriteSquare(ChunkWriter& w, const std::string& name, const std::stri
 }
 
 inline void WriteMaterial(ChunkWriter& w, const std::string& name, std::uint16_t transparency = 0) {
-    w.Begin(0xAFFF).Begin(0xA000).String(name).End();
-    w.Begin(0xA020).Color24(200, 100, 50).End();
-    if (transparency) w.Begin(0xA050).PercentInt(transparency).End();
+    w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String(name).End();
+    w.Begin(Chunk_Mat_Diffuse).Color24(200, 100, 50).End();
+    if (transparency) w.Begin(Chunk_Mat_Transparency).PercentInt(transparency).End();
     w.End();
 }

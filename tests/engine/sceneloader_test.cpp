@@ -42,7 +42,7 @@ std::unique_ptr<ChunkFile> OpenBytes(const ChunkWriter& w, const std::string& na
 
 TEST(ChunkPrimitives, ColoursAndPercentages) {
     ChunkWriter w;
-    w.Color24(255, 128, 0).ColorFloat(2, -1, 0.5f, 0x0013).Begin(0x0030).End();
+    w.Color24(255, 128, 0).ColorFloat(2, -1, 0.5f, Chunk_Color_LinearFloat).Begin(Chunk_Percent_Int).End();
     auto file = OpenBytes(w, "primitives_colour.3ds");
     const ColorF bytes = ReadColor(*file);
     EXPECT_FLOAT_EQ(bytes.r, 1);
@@ -82,18 +82,18 @@ TEST(ChunkPrimitives, ColoursAndPercentages) {
 TEST_F(SceneLoaderTest, MaterialsFromTheirChunks) {
     ChunkWriter w = SceneFile([](ChunkWriter& w) {
         WriteMaterial(w, "plain");
-        w.Begin(0xAFFF).Begin(0xA000).String("full").End();
+        w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("full").End();
         // Two colour sub-chunks: the first is used, the second skipped.
-        w.Begin(0xA010).Color24(255, 0, 0).Color24(0, 255, 0, 0x0012).End();
-        w.Begin(0xA020).ColorFloat(0.25f, 0.5f, 0.75f).End();
-        w.Begin(0xA030).ColorFloat(1, 0.5f, 0.2f).End();
-        w.Begin(0xA041).PercentInt(50).End();
-        w.Begin(0xA040).PercentInt(25).End();
-        w.Begin(0xA050).PercentInt(40).End();
-        w.Begin(0xA084).PercentInt(30).End();
-        w.Map(0xA200, 100, "missing.jpg");
-        w.Map(0xA230, 60, "bump.jpg");
-        w.Map(0xA220, 20, "reflect.jpg");
+        w.Begin(Chunk_Mat_Ambient).Color24(255, 0, 0).Color24(0, 255, 0, Chunk_Color_Linear24).End();
+        w.Begin(Chunk_Mat_Diffuse).ColorFloat(0.25f, 0.5f, 0.75f).End();
+        w.Begin(Chunk_Mat_Specular).ColorFloat(1, 0.5f, 0.2f).End();
+        w.Begin(Chunk_Mat_ShininessStrength).PercentInt(50).End();
+        w.Begin(Chunk_Mat_Shininess).PercentInt(25).End();
+        w.Begin(Chunk_Mat_Transparency).PercentInt(40).End();
+        w.Begin(Chunk_Mat_SelfIllumination).PercentInt(30).End();
+        w.Map(Chunk_Mat_TextureMap, 100, "missing.jpg");
+        w.Map(Chunk_Mat_BumpMap, 60, "bump.jpg");
+        w.Map(Chunk_Mat_ReflectionMap, 20, "reflect.jpg");
         w.Begin(0xA100).Word(1).End();  // shading, skipped
         w.End();
         WriteSquare(w, "square");
@@ -121,10 +121,10 @@ TEST_F(SceneLoaderTest, MaterialsFromTheirChunks) {
     // A file that does not start with the main chunk, or has no editor chunk, fails and keeps
     // the table.
     ChunkWriter editorFirst;
-    editorFirst.Begin(0x3D3D).End();
+    editorFirst.Begin(Chunk_Edit).End();
     EXPECT_FALSE(LoadMaterials(Saved(editorFirst, "editor_first.3ds")));
     ChunkWriter noEditor;
-    noEditor.Begin(0x4D4D).Begin(0xB000).End().End();
+    noEditor.Begin(Chunk_Main).Begin(Chunk_Keyframer).End().End();
     EXPECT_FALSE(LoadMaterials(Saved(noEditor, "no_editor.3ds")));
     EXPECT_FALSE(LoadMaterials("no_such_file.3ds"));
     EXPECT_EQ(Loader().materialTable.size(), 2u);
@@ -138,10 +138,10 @@ TEST_F(SceneLoaderTest, MeshesAreConvertedToEngineSpace) {
         WriteMeshObject(w, "path", {{1, 2, 3}, {4, 5, 6}}, {}, false);
         WriteMeshObject(w, "empty", {{0, 0, 0}}, {}, true, "unknown");
         // A local frame: origin (10, 20, 30) in the file, axes along the file's axes.
-        w.Begin(0x4000).String("framed").Begin(0x4100);
-        w.Begin(0x4110).Word(3).Floats({11, 20, 30, 10, 21, 30, 10, 20, 31}).End();
-        w.Begin(0x4120).Word(1).Word(0).Word(1).Word(2).Word(0).End();
-        w.Begin(0x4160).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}).End();
+        w.Begin(Chunk_Edit_Object).String("framed").Begin(Chunk_Obj_TriMesh);
+        w.Begin(Chunk_Tri_Vertices).Word(3).Floats({11, 20, 30, 10, 21, 30, 10, 20, 31}).End();
+        w.Begin(Chunk_Tri_Faces).Word(1).Word(0).Word(1).Word(2).Word(0).End();
+        w.Begin(Chunk_Tri_LocalAxes).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}).End();
         w.End().End();
     });
     std::unique_ptr<Scene> scene = Load(w, "convert.3ds");
@@ -191,19 +191,20 @@ TEST_F(SceneLoaderTest, MeshesAreConvertedToEngineSpace) {
 
 TEST_F(SceneLoaderTest, LightsCamerasAndAmbient) {
     ChunkWriter w = SceneFile([](ChunkWriter& w) {
-        w.Begin(0x2100).ColorFloat(0.1f, 0.2f, 0.3f).End();
-        w.Begin(0x4000).String("spot").Begin(0x4600).Floats({1, 2, 3}).Color24(255, 255, 255);
-        w.Begin(0x4610).Floats({4, 5, 6, 30, 45}).Empty(0x4630).End();
+        w.Begin(Chunk_Edit_Ambient).ColorFloat(0.1f, 0.2f, 0.3f).End();
+        w.Begin(Chunk_Edit_Object).String("spot").Begin(Chunk_Obj_Light).Floats({1, 2, 3}).Color24(255, 255, 255);
+        w.Begin(Chunk_Light_Spot).Floats({4, 5, 6, 30, 45}).Empty(Chunk_Light_Shadowed).End();
         w.End().End();
-        w.Begin(0x4000).String("lamp").Begin(0x4600).Floats({0, 10, 0}).ColorFloat(1, 0.5f, 0);
-        w.Empty(0x4625).Begin(0x465A).Float(99).End().Begin(0x465B).Float(2).End();
+        w.Begin(Chunk_Edit_Object).String("lamp").Begin(Chunk_Obj_Light).Floats({0, 10, 0}).ColorFloat(1, 0.5f, 0);
+        w.Empty(Chunk_Light_Attenuate).Begin(Chunk_Light_OuterRange).Float(99).End();
+        w.Begin(Chunk_Light_Multiplier).Float(2).End();
         w.Empty(0x4620);  // on/off flag, not handled
         w.Begin(0x4659).Float(5).End();  // inner range, not handled
         w.End().End();
-        w.Begin(0x4000).String("cam").Begin(0x4700).Floats({0, -10, 0, 0, 0, 0, 0, 50});
+        w.Begin(Chunk_Edit_Object).String("cam").Begin(Chunk_Obj_Camera).Floats({0, -10, 0, 0, 0, 0, 0, 50});
         w.Begin(0x4720).Floats({1, 100}).End();  // camera ranges, skipped
         w.End().End();
-        w.Begin(0x4000).String("cam2").Begin(0x4700).Floats({0, 0, 0, 1, 0, 0, 0, 25}).End().End();
+        w.Begin(Chunk_Edit_Object).String("cam2").Begin(Chunk_Obj_Camera).Floats({0, 0, 0, 1, 0, 0, 0, 25}).End().End();
     });
     std::unique_ptr<Scene> scene = Load(w, "lights.3ds");
     ASSERT_TRUE(scene);
@@ -240,12 +241,14 @@ TEST_F(SceneLoaderTest, LightsCamerasAndAmbient) {
 TEST_F(SceneLoaderTest, ObjectsThatYieldNothingAndLightsBeyondEight) {
     ChunkWriter w = SceneFile([](ChunkWriter& w) {
         // A flag chunk before the mesh: no object, and the mesh chunk is then skipped whole.
-        w.Begin(0x4000).String("hidden").Empty(0x4010).Begin(0x4100);
-        w.Begin(0x4110).Word(3).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).End();
-        w.Begin(0x4120).Word(1).Word(0).Word(1).Word(2).Word(0).End();
+        w.Begin(Chunk_Edit_Object).String("hidden").Empty(0x4010).Begin(Chunk_Obj_TriMesh);
+        w.Begin(Chunk_Tri_Vertices).Word(3).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).End();
+        w.Begin(Chunk_Tri_Faces).Word(1).Word(0).Word(1).Word(2).Word(0).End();
         w.End().End();
-        for (int i = 0; i < 9; ++i)
-            w.Begin(0x4000).String(std::string(1, char('a' + i))).Begin(0x4600).Floats({0, 0, 0}).Color24(1, 1, 1).End().End();
+        for (int i = 0; i < 9; ++i) {
+            w.Begin(Chunk_Edit_Object).String(std::string(1, char('a' + i)));
+            w.Begin(Chunk_Obj_Light).Floats({0, 0, 0}).Color24(1, 1, 1).End().End();
+        }
         WriteSquare(w, "twin");
         WriteMeshObject(w, "twin", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     });
@@ -282,27 +285,28 @@ TEST_F(SceneLoaderTest, MalformedFiles) {
         {"chunk past the end of the file", [](ChunkWriter& w) { w.Word(0x1234).Dword(0x7FFFFFFF); }, false, nullptr},
         {"sub-chunk past the end of its object",
          [](ChunkWriter& w) {
-             w.Begin(0x4000).String("broken").Begin(0x4100);
-             w.Word(0x4110).Dword(1000).Word(0);
+             w.Begin(Chunk_Edit_Object).String("broken").Begin(Chunk_Obj_TriMesh);
+             w.Word(Chunk_Tri_Vertices).Dword(1000).Word(0);
              w.End().End();
          },
          true, nullptr},
         {"skipped sub-chunk past the end of its object",
          [](ChunkWriter& w) {
-             w.Begin(0x4000).String("broken").Begin(0x4100);
+             w.Begin(Chunk_Edit_Object).String("broken").Begin(Chunk_Obj_TriMesh);
              w.Word(0x4150).Dword(1000).Word(0);
              w.End().End();
          },
          false, nullptr},
         {"vertex count larger than the chunk",
          [](ChunkWriter& w) {
-             w.Begin(0x4000).String("broken").Begin(0x4100).Begin(0x4110).Word(65535).Floats({1, 2, 3}).End();
+             w.Begin(Chunk_Edit_Object).String("broken").Begin(Chunk_Obj_TriMesh);
+             w.Begin(Chunk_Tri_Vertices).Word(65535).Floats({1, 2, 3}).End();
              w.End().End();
          },
          false, nullptr},
         {"face count larger than the chunk",
          [](ChunkWriter& w) {
-             w.Begin(0x4000).String("broken").Begin(0x4100).Begin(0x4120).Word(40000).Word(0).End();
+             w.Begin(Chunk_Edit_Object).String("broken").Begin(Chunk_Obj_TriMesh).Begin(Chunk_Tri_Faces).Word(40000).Word(0).End();
              w.End().End();
          },
          false, [](Scene& s) { EXPECT_EQ(s.FindMesh("broken")->GetGeometry()->GetTriangleCount(0), 0u); }},
@@ -321,15 +325,16 @@ TEST_F(SceneLoaderTest, MalformedFiles) {
          }},
         {"map without a file name chunk",
          [](ChunkWriter& w) {
-             w.Begin(0xAFFF).Begin(0xA000).String("odd").End();
-             w.Begin(0xA200).PercentInt(100).Begin(0xA351).Word(0).End().Begin(0xA300).String("x.jpg").End().End();
-             w.Begin(0xA050).PercentInt(50).End();
+             w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("odd").End();
+             w.Begin(Chunk_Mat_TextureMap).PercentInt(100).Begin(0xA351).Word(0).End();
+             w.Begin(Chunk_Map_FileName).String("x.jpg").End().End();
+             w.Begin(Chunk_Mat_Transparency).PercentInt(50).End();
              w.End();
              WriteMeshObject(w, "broken", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, true, "odd");
          },
          true, [](Scene& s) { EXPECT_FLOAT_EQ(s.FindMesh("broken")->material.opacity, 0.5f); }},
         {"object name running to the end of the file",
-         [](ChunkWriter& w) { w.Word(0x4000).Dword(6 + 5).Byte('a').Byte('b').Byte('c').Byte('d').Byte('e'); },
+         [](ChunkWriter& w) { w.Word(Chunk_Edit_Object).Dword(6 + 5).Byte('a').Byte('b').Byte('c').Byte('d').Byte('e'); },
          false, nullptr},
     };
     for (const Case& c : cases) {
@@ -375,13 +380,13 @@ TEST(SceneLoaderTextures, NamesStayInsideTheTextureDirectory) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     const std::string absolute = std::filesystem::absolute("outside.png").string();
     ChunkWriter w = SceneFile([&](ChunkWriter& w) {
-        w.Begin(0xAFFF).Begin(0xA000).String("m").End();
-        w.Map(0xA200, 100, "inside.png");
-        w.Map(0xA33A, 100, "sub/deeper.png");
-        w.Map(0xA210, 100, "../outside.png");
-        w.Map(0xA33D, 100, "sub\\..\\..\\outside.png");
-        w.Map(0xA230, 100, absolute);
-        w.Map(0xA220, 100, "missing.png");
+        w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("m").End();
+        w.Map(Chunk_Mat_TextureMap, 100, "inside.png");
+        w.Map(Chunk_Mat_TextureMap2, 100, "sub/deeper.png");
+        w.Map(Chunk_Mat_OpacityMap, 100, "../outside.png");
+        w.Map(Chunk_Mat_SelfIlluminationMap, 100, "sub\\..\\..\\outside.png");
+        w.Map(Chunk_Mat_BumpMap, 100, absolute);
+        w.Map(Chunk_Mat_ReflectionMap, 100, "missing.png");
         w.End();
     });
     r.Log().Clear();

@@ -51,18 +51,18 @@ void WriteBox(ChunkWriter& w, const std::string& name, float cx, float cy, float
 
 ChunkWriter RenderScene() {
     return SceneFile([](ChunkWriter& w) {
-        w.Begin(0x2100).ColorFloat(0.15f, 0.15f, 0.15f).End();
-        w.Begin(0xAFFF).Begin(0xA000).String("floor").End();
-        w.Begin(0xA020).Color24(255, 255, 255).End().Begin(0xA010).Color24(255, 255, 255).End();
-        w.Map(0xA200, 100, "checker.png");
+        w.Begin(Chunk_Edit_Ambient).ColorFloat(0.15f, 0.15f, 0.15f).End();
+        w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("floor").End();
+        w.Begin(Chunk_Mat_Diffuse).Color24(255, 255, 255).End().Begin(Chunk_Mat_Ambient).Color24(255, 255, 255).End();
+        w.Map(Chunk_Mat_TextureMap, 100, "checker.png");
         w.End();
-        w.Begin(0xAFFF).Begin(0xA000).String("red").End();
-        w.Begin(0xA010).Color24(200, 30, 30).End().Begin(0xA020).Color24(220, 40, 30).End();
-        w.Begin(0xA030).Color24(255, 255, 255).End().Begin(0xA040).PercentInt(40).End();
+        w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("red").End();
+        w.Begin(Chunk_Mat_Ambient).Color24(200, 30, 30).End().Begin(Chunk_Mat_Diffuse).Color24(220, 40, 30).End();
+        w.Begin(Chunk_Mat_Specular).Color24(255, 255, 255).End().Begin(Chunk_Mat_Shininess).PercentInt(40).End();
         w.End();
-        w.Begin(0xAFFF).Begin(0xA000).String("glass").End();
-        w.Begin(0xA010).Color24(40, 80, 255).End().Begin(0xA020).Color24(40, 90, 255).End();
-        w.Begin(0xA050).PercentInt(45).End();
+        w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("glass").End();
+        w.Begin(Chunk_Mat_Ambient).Color24(40, 80, 255).End().Begin(Chunk_Mat_Diffuse).Color24(40, 90, 255).End();
+        w.Begin(Chunk_Mat_Transparency).PercentInt(45).End();
         w.End();
 
         WriteMeshObject(w, "Floor", {{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}}, {{0, 1, 2}, {0, 2, 3}}, true,
@@ -73,11 +73,11 @@ ChunkWriter RenderScene() {
         WriteMeshObject(w, "Sphere", sv, sf, true, "red");
         WriteBox(w, "Box", 2.2f, -0.5f, 1.1f, 1.1f, "glass");
 
-        w.Begin(0x4000).String("Lamp").Begin(0x4600).Floats({4, -6, 7}).ColorFloat(1, 1, 1);
-        w.Begin(0x465B).Float(0.8f).End().End().End();
-        w.Begin(0x4000).String("Spot").Begin(0x4600).Floats({-5, -3, 9}).ColorFloat(1, 0.9f, 0.6f);
-        w.Begin(0x4610).Floats({-1.8f, 0.5f, 0, 60, 90}).End().End().End();
-        w.Begin(0x4000).String("Camera01").Begin(0x4700).Floats({0, -11, 6, 0, 0, 1, 0, 35}).End().End();
+        w.Begin(Chunk_Edit_Object).String("Lamp").Begin(Chunk_Obj_Light).Floats({4, -6, 7}).ColorFloat(1, 1, 1);
+        w.Begin(Chunk_Light_Multiplier).Float(0.8f).End().End().End();
+        w.Begin(Chunk_Edit_Object).String("Spot").Begin(Chunk_Obj_Light).Floats({-5, -3, 9}).ColorFloat(1, 0.9f, 0.6f);
+        w.Begin(Chunk_Light_Spot).Floats({-1.8f, 0.5f, 0, 60, 90}).End().End().End();
+        w.Begin(Chunk_Edit_Object).String("Camera01").Begin(Chunk_Obj_Camera).Floats({0, -11, 6, 0, 0, 1, 0, 35}).End().End();
     });
 }
 

@@ -1,9 +1,7 @@
 // The fuzz body over the seeds and deterministic mutations of them, so that the ordinary sanitizer
-// build covers what the fuzzer starts from. Also writes the seeds to fuzz_seeds/ for fuzzer runs.
+// build covers what the fuzzer starts from (the fuzz target puts the seeds into an empty corpus).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "fuzz/scenefuzz.h"
@@ -29,12 +27,7 @@ std::vector<std::uint8_t> Mutated(const std::vector<std::uint8_t>& seed, std::mt
 
 TEST(SceneFuzzSeeds, SeedsAndMutationsLoadWithoutFaults) {
     const auto seeds = SceneSeeds();
-    std::filesystem::create_directories("fuzz_seeds");
-    for (std::size_t i = 0; i < seeds.size(); ++i) {
-        std::ofstream("fuzz_seeds/seed" + std::to_string(i), std::ios::binary)
-            .write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
-        FuzzSceneInput(seeds[i].data(), seeds[i].size());
-    }
+    for (const auto& seed : seeds) FuzzSceneInput(seed.data(), seed.size());
     std::mt19937 rng(20240601);
     for (int round = 0; round < 3000; ++round) {
         const std::vector<std::uint8_t> input = Mutated(seeds[rng() % seeds.size()], rng);

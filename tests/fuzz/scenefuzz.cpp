@@ -23,6 +23,17 @@ std::string ScratchName(const char* suffix) {
     return (folder / ("ostrel_fuzz_" + std::to_string(::getpid()) + suffix)).string();
 }
 
+// The two files every input goes through, removed when the process ends.
+struct ScratchFiles {
+    const std::string scene = ScratchName(".3ds");
+    const std::string cacheScene = ScratchName("_cache.3ds");
+    ~ScratchFiles() {
+        std::error_code ignored;
+        std::filesystem::remove(scene, ignored);
+        std::filesystem::remove(cacheScene, ignored);
+    }
+};
+
 void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -38,26 +49,30 @@ ChunkWriter CacheScene() {
 
 ChunkWriter FullScene() {
     return SceneFile([](ChunkWriter& w) {
-        w.Begin(0x2100).Color24(20, 30, 40).ColorFloat(0.1f, 0.1f, 0.1f, 0x0013).End();
-        w.Begin(0xAFFF).Begin(0xA000).String("mat").End();
-        w.Begin(0xA010).Color24(255, 0, 0).Color24(0, 255, 0, 0x0012).End();
-        w.Begin(0xA020).ColorFloat(0.5f, 0.5f, 0.5f).End();
-        w.Begin(0xA030).ColorFloat(1, 1, 1).End();
-        w.Begin(0xA040).PercentInt(30).End().Begin(0xA041).PercentFloat(0.5f).End();
-        w.Begin(0xA050).PercentInt(25).End().Begin(0xA084).PercentInt(10).End();
-        for (std::uint16_t id : {0xA200, 0xA33A, 0xA210, 0xA33D, 0xA230, 0xA220}) w.Map(id, 50, "t.png");
+        w.Begin(Chunk_Edit_Ambient).Color24(20, 30, 40).ColorFloat(0.1f, 0.1f, 0.1f, Chunk_Color_LinearFloat).End();
+        w.Begin(Chunk_Edit_Material).Begin(Chunk_Mat_Name).String("mat").End();
+        w.Begin(Chunk_Mat_Ambient).Color24(255, 0, 0).Color24(0, 255, 0, Chunk_Color_Linear24).End();
+        w.Begin(Chunk_Mat_Diffuse).ColorFloat(0.5f, 0.5f, 0.5f).End();
+        w.Begin(Chunk_Mat_Specular).ColorFloat(1, 1, 1).End();
+        w.Begin(Chunk_Mat_Shininess).PercentInt(30).End().Begin(Chunk_Mat_ShininessStrength).PercentFloat(0.5f).End();
+        w.Begin(Chunk_Mat_Transparency).PercentInt(25).End().Begin(Chunk_Mat_SelfIllumination).PercentInt(10).End();
+        for (std::uint16_t id : {Chunk_Mat_TextureMap, Chunk_Mat_TextureMap2, Chunk_Mat_OpacityMap,
+                                 Chunk_Mat_SelfIlluminationMap, Chunk_Mat_BumpMap, Chunk_Mat_ReflectionMap})
+            w.Map(id, 50, "t.png");
         w.End();
         WriteMeshObject(w, "a", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}}, true, "mat",
                         {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-        w.Begin(0x4000).String("frame").Begin(0x4100).Begin(0x4110).Word(3).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1}).End();
-        w.Begin(0x4120).Word(1).Word(0).Word(1).Word(2).Word(0).End();
-        w.Begin(0x4160).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 5, 5}).End().End().End();
+        w.Begin(Chunk_Edit_Object).String("frame").Begin(Chunk_Obj_TriMesh);
+        w.Begin(Chunk_Tri_Vertices).Word(3).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1}).End();
+        w.Begin(Chunk_Tri_Faces).Word(1).Word(0).Word(1).Word(2).Word(0).End();
+        w.Begin(Chunk_Tri_LocalAxes).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 5, 5}).End().End().End();
         WriteMeshObject(w, "path", {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}}, {}, false);
-        w.Begin(0x4000).String("spot").Begin(0x4600).Floats({1, 2, 3}).Color24(255, 255, 255);
-        w.Begin(0x4610).Floats({0, 0, 0, 30, 45}).Empty(0x4630).End();
-        w.Empty(0x4625).Begin(0x465A).Float(100).End().Begin(0x465B).Float(2).End().End().End();
-        w.Begin(0x4000).String("cam").Begin(0x4700).Floats({0, -10, 0, 0, 0, 0, 0.1f, 35}).End().End();
-        w.Begin(0x4000).String("flag").Empty(0x4010).End();
+        w.Begin(Chunk_Edit_Object).String("spot").Begin(Chunk_Obj_Light).Floats({1, 2, 3}).Color24(255, 255, 255);
+        w.Begin(Chunk_Light_Spot).Floats({0, 0, 0, 30, 45}).Empty(Chunk_Light_Shadowed).End();
+        w.Empty(Chunk_Light_Attenuate).Begin(Chunk_Light_OuterRange).Float(100).End();
+        w.Begin(Chunk_Light_Multiplier).Float(2).End().End().End();
+        w.Begin(Chunk_Edit_Object).String("cam").Begin(Chunk_Obj_Camera).Floats({0, -10, 0, 0, 0, 0, 0.1f, 35}).End().End();
+        w.Begin(Chunk_Edit_Object).String("flag").Empty(0x4010).End();
     });
 }
 
@@ -65,13 +80,13 @@ ChunkWriter FullScene() {
 
 void FuzzSceneInput(const std::uint8_t* data, std::size_t size) {
     static Engine engine;
-    static const std::string sceneFile = ScratchName(".3ds");
-    static const std::string cacheSceneFile = ScratchName("_cache.3ds");
+    static const ScratchFiles files;
+    const std::string& sceneFile = files.scene;
     static std::unique_ptr<Scene> cacheScene;
     SetLoaderEngine(&engine);
     if (!cacheScene) {
-        CacheScene().Save(cacheSceneFile);
-        cacheScene.reset(LoadScene(cacheSceneFile));
+        CacheScene().Save(files.cacheScene);
+        cacheScene.reset(LoadScene(files.cacheScene));
     }
 
     WriteBytes(sceneFile, data, size);

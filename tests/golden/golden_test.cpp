@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "app/schedule.h"
@@ -14,7 +15,9 @@
 #include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/scene.h"
 #include "platform/d3dx/pngwrite.h"
+#include "show/contentnames.h"
 #include "show/heartscene.h"
+#include "show/showtimes.h"
 #include "show/starfield.h"
 #include "tools/capture/showrunner.h"
 #include "traces/snapshotfile.h"
@@ -27,7 +30,7 @@ using capture::PictureName;
 constexpr int Fps = 20;
 constexpr int Width = 400;
 constexpr int Height = 300;
-const std::vector<double> GoldenTimes = {1.0, 10.0, 30.0, 44.5, 60.0, 100.0};
+const std::vector<double> GoldenTimes(std::begin(ShowSampleSeconds), std::end(ShowSampleSeconds));
 
 // Captures `times` (in order) in a child process, since the show runs once per process; `change`
 // is applied to the running show right before the first of them.
@@ -83,7 +86,7 @@ struct Fault {
 
 TEST(GoldenFrames, RealChangesAreCaught) {
     const Fault faults[] = {
-        {"missing_object", 10.0, [] { ShowHeartScene()->GetScene()->FindMesh("Heart")->material.SetOpacity(0.0f); }},
+        {"missing_object", 10.0, [] { ShowHeartScene()->GetScene()->FindMesh(content::HeartObject)->material.SetOpacity(0.0f); }},
         {"wrong_colour", 10.0,
          [] {
              for (Mesh* mesh : ShowHeartScene()->GetScene()->GetMeshes()) mesh->material.d3dMaterial.Diffuse.g *= 0.7f;

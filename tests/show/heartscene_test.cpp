@@ -6,6 +6,7 @@
 #include "headers/3deng_dx8/camera.h"
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
+#include "show/contentnames.h"
 #include "show/showclock.h"
 #include "show/showfiles.h"
 #include "show/showstate.h"
@@ -36,8 +37,8 @@ TEST_F(HeartSceneTest, WalkThroughTheEffect) {
     ASSERT_EQ(NoiseTexture.frameCount, 200u);
     Scene& scene = *effect.GetScene();
     Camera& camera = *effect.GetCamera();
-    Mesh& text = *scene.FindMesh("Text");
-    Mesh& sphere = *scene.FindMesh("Sphere");
+    Mesh& text = *scene.FindMesh(content::TextObject);
+    Mesh& sphere = *scene.FindMesh(content::SphereObject);
     effect.StartClock();
 
     // Slot 0 is relaunched in every frame of the first second; the last one flies on.
@@ -68,13 +69,13 @@ TEST_F(HeartSceneTest, WalkThroughTheEffect) {
     EXPECT_EQ(sphere.material.textures[Map_Texture], NoiseTexture.frames[162]);
     Matrix4 turned;
     turned.RotateXYZ(0, 5.4f, 0);
-    const Matrix4& heart = scene.FindMesh("Heart")->GetRotationMatrix();
+    const Matrix4& heart = scene.FindMesh(content::HeartObject)->GetRotationMatrix();
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(heart.m[i / 4][i % 4], turned.m[i / 4][i % 4], 1e-6f);
 
-    // The camera rests at the start of "Path01" until 6.8 s, is halfway along it by arc length
-    // 18 s later, and rises along "CPath2" from 42.8 s.
-    Curve& flight = *scene.FindPath("Path01");
-    Curve& rise = *scene.FindPath("CPath2");
+    // The camera rests at the start of its flight path until 6.8 s, is halfway along it by arc
+    // length 18 s later, and rises along its rise path from 42.8 s.
+    Curve& flight = *scene.FindPath(content::FlightPath);
+    Curve& rise = *scene.FindPath(content::RisePath);
     RunTo(effect, 6800, 200);
     EXPECT_EQ(camera.position, flight.Evaluate(0));
     const float openingOpacity = text.material.opacity;

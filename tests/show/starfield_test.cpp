@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/recorded_engine.h"
 #include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
@@ -103,7 +101,6 @@ TEST_F(StarfieldTest, ScrollerMovesThroughAThirdOfItsPicture) {
 }
 
 TEST_F(StarfieldTest, MissingSceneLeavesOutItsLayers) {
-    std::filesystem::remove("data/lorvana.3ds");
     StarfieldEffect effect(r.engine);
     EXPECT_EQ(effect.GetModel(), nullptr);
     EXPECT_EQ(effect.GetStarfield(), nullptr);

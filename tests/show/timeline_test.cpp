@@ -97,7 +97,7 @@ TEST_F(TimelineTest, RenderToTextureClearsTheTargetAndRestoresTheBackBuffer) {
               D3D_OK);
     LoggingEffect* effect = Make("offscreen", 0, 10);
     effect->SetTargetTexture(target);
-    effect->SetRenderToTexture(1);
+    effect->SetRenderToTexture(RenderIntoTexture);
     timeline.Add(effect);
     timeline.StartShow();
 

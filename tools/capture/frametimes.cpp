@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "show/showtimes.h"
+
 namespace capture {
 
 namespace {
@@ -12,10 +14,10 @@ struct Part {
     double from, to;
 };
 constexpr Part Parts[] = {
-    {"heart scene", 0.0, 44.0},
-    {"both effects", 44.0, 45.0},
-    {"starfield", 45.0, 112.0},
-    {"whole show", 0.0, 112.0},
+    {"heart scene", ShowSeconds(HeartSceneWindow.startMs), ShowSeconds(StarfieldWindow.startMs)},
+    {"both effects", ShowSeconds(StarfieldWindow.startMs), ShowSeconds(HeartSceneWindow.endMs)},
+    {"starfield", ShowSeconds(HeartSceneWindow.endMs), ShowSeconds(StarfieldWindow.endMs)},
+    {"whole show", 0.0, ShowSeconds(ShowLengthMs)},
 };
 
 double Percentile(std::vector<double> values, double p) {

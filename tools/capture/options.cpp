@@ -16,6 +16,9 @@ const char* const Usage =
 
 namespace {
 
+// The show's length in seconds as the messages give it.
+std::string LengthText() { return std::to_string(ShowLengthMs / 1000); }
+
 bool ParseNumber(const std::string& text, double& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -30,7 +33,7 @@ bool ParseTimes(const std::string& text, std::vector<double>& times) {
         const std::size_t comma = text.find(',', start);
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double t = 0;
-        if (!ParseNumber(item, t) || t < 0 || t >= 112.0) return false;
+        if (!ParseNumber(item, t) || t < 0 || t >= ShowSeconds(ShowLengthMs)) return false;
         times.push_back(t);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -76,15 +79,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
             }
             options.fps = static_cast<int>(number);
         } else if (name == "--until") {
-            if (!ParseNumber(value, number) || number <= 0 || number > 112) {
-                error = "--until takes show seconds above 0, at most 112: " + value;
+            if (!ParseNumber(value, number) || number <= 0 || number > ShowSeconds(ShowLengthMs)) {
+                error = "--until takes show seconds above 0, at most " + LengthText() + ": " + value;
                 return std::nullopt;
             }
             options.until = number;
         } else if (name == "--at" || name == "--trace") {
             auto& times = name == "--at" ? options.pictureTimes : options.traceTimes;
             if (!ParseTimes(value, times)) {
-                error = name + " takes show seconds from 0 to below 112, separated by commas: " + value;
+                error = name + " takes show seconds from 0 to below " + LengthText() +
+                        ", separated by commas: " + value;
                 return std::nullopt;
             }
         } else if (name == "--out") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "show/showtimes.h"
+
 namespace capture {
 
 struct Options {
@@ -16,7 +18,7 @@ struct Options {
     std::string outFolder;             // --out
     std::string videoFile;             // --video
     bool timing = false;               // --timing: frame render times, per effect
-    double until = 112.0;              // --until: last show second to run
+    double until = ShowSeconds(ShowLengthMs);  // --until: last show second to run
 };
 
 // The options, or nothing with `error` set to what is wrong.

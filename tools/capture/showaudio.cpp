@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "platform/fmod/songrenderer.h"
+#include "show/contentnames.h"
 #include "tools/musicgen/musicstats.h"
 
 namespace capture {
@@ -16,7 +17,7 @@ bool WriteShowAudio(const std::string& file, int fps, std::int64_t videoFrames, 
     const auto frames = static_cast<std::size_t>(AudioFramesFor(videoFrames, fps));
     song.samples.assign(frames * music::PlaybackSettings::kChannels, 0.0f);
     // Without the module the show is silent, and so is its video.
-    if (auto renderer = music::SongRenderer::Open(MusicModule)) {
+    if (auto renderer = music::SongRenderer::Open(content::DataPath(content::MusicFile))) {
         renderer->SetMasterVolume(MusicVolume);
         std::size_t done = 0;
         while (done < frames) {

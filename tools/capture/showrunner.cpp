@@ -10,6 +10,7 @@
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/watch/watcheddevice.h"
 #include "show/showstate.h"
+#include "show/showtimes.h"
 
 namespace capture {
 
@@ -23,14 +24,14 @@ LONGLONG CounterFrequency() {
 
 }  // namespace
 
-// The clocks that exist before this (the show clock) read the frequency already: the virtual
-// counter keeps the real one.
 std::string PictureName(double seconds) {
     char name[32];
     std::snprintf(name, sizeof name, "show-%07.3f.png", seconds);
     return name;
 }
 
+// The clocks that exist before this (the show clock) read the frequency already: the virtual
+// counter keeps the real one.
 ShowRunner::ShowRunner(int fps_, int width_, int height_)
     : fps(fps_), width(width_), height(height_), frequency(CounterFrequency()), counter(frequency) {
     previous = SetPerformanceCounterSource(&counter);
@@ -114,7 +115,7 @@ void ShowRunner::Finish() {
     if (!PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) {
         RequestClose(ProgramWindow());
     }
-    RunMessageLoop(1);
+    RunMessageLoop(PollMessages);
 }
 
 }  // namespace capture

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "headers/3deng_dx8/chunkids.h"
+
 class ChunkWriter {
 public:
     ChunkWriter& Begin(std::uint16_t id) {
@@ -51,18 +53,18 @@ public:
     }
 
     // Colour and percentage sub-chunks.
-    ChunkWriter& Color24(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint16_t id = 0x0011) {
+    ChunkWriter& Color24(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint16_t id = Chunk_Color_24) {
         return Begin(id).Byte(r).Byte(g).Byte(b).End();
     }
-    ChunkWriter& ColorFloat(float r, float g, float b, std::uint16_t id = 0x0010) {
+    ChunkWriter& ColorFloat(float r, float g, float b, std::uint16_t id = Chunk_Color_Float) {
         return Begin(id).Floats({r, g, b}).End();
     }
-    ChunkWriter& PercentInt(std::uint16_t v) { return Begin(0x0030).Word(v).End(); }
-    ChunkWriter& PercentFloat(float v) { return Begin(0x0031).Float(v).End(); }
+    ChunkWriter& PercentInt(std::uint16_t v) { return Begin(Chunk_Percent_Int).Word(v).End(); }
+    ChunkWriter& PercentFloat(float v) { return Begin(Chunk_Percent_Float).Float(v).End(); }
 
     // A texture map chunk: amount, then the file name.
     ChunkWriter& Map(std::uint16_t id, std::uint16_t percent, const std::string& file) {
-        return Begin(id).PercentInt(percent).Begin(0xA300).String(file).End().End();
+        return Begin(id).PercentInt(percent).Begin(Chunk_Map_FileName).String(file).End().End();
     }
 
     void Save(const std::string& path) const {

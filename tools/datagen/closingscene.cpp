@@ -1,5 +1,6 @@
 // The closing scene: interlocked gold rings, a field of stars that light themselves, and the
 // quad that carries the noise texture towards the camera.
+#include "show/contentnames.h"
 #include "tools/datagen/framing.h"
 #include "tools/datagen/picture.h"
 #include "tools/datagen/sceneparts.h"
@@ -20,7 +21,7 @@ SceneDescription ClosingScene() {
     Geometry second = Torus({0, 0, 0}, 0.4f, 0.1f, 64, 20);
     second.Transform([](const Vec3& p) { return RotateX(p, Pi / 2) + Vec3{0.2f, 0, 0}; });
     rings.Append(second);
-    MeshDescription model{"Lorvana", rings, "Gold", {0, 0, 0}};
+    MeshDescription model{content::ModelObject, rings, "Gold", {0, 0, 0}};
 
     // Stars on quads facing the camera, spread through the view at 15 to 70 units.
     Geometry stars;
@@ -36,13 +37,13 @@ SceneDescription ClosingScene() {
         const float h = size / 2;
         stars.Append(Quad({x - h, y + h, z}, {x + h, y + h, z}, {x + h, y - h, z}, {x - h, y - h, z}));
     }
-    MeshDescription starfield{"Starfield", stars, "Stars", {0, 0, 0}};
+    MeshDescription starfield{content::StarfieldObject, stars, "Stars", {0, 0, 0}};
 
     // Fills the view, with a margin, from z = 12 (where it starts to show) on; it flies in along z
     // about its own middle.
     const float h = view.HalfHeight(FlyPlaneFarZ - ClosingCameraZ) * 1.08f;
     const float w = view.HalfWidth(FlyPlaneFarZ - ClosingCameraZ) * 1.08f;
-    MeshDescription plane{"Plane01", Quad({-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}), "Mist", {0, 0, 0}};
+    MeshDescription plane{content::FlyPlaneObject, Quad({-w, h, 0}, {w, h, 0}, {w, -h, 0}, {-w, -h, 0}), "Mist", {0, 0, 0}};
 
     s.meshes = {model, starfield, plane};
     return s;

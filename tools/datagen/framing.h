@@ -23,8 +23,7 @@ constexpr float CameraLens = 32.0f;
 inline Projection SceneProjection() { return {(0.0055555557f / CameraLens) * 2400.0f * 2.0f, 1.3333333f}; }
 
 // The loading picture: a 4 x 4 square stretched to 4:3, 3.6 units ahead, under the projection
-// that the device starts with. The fractions of the picture's width and height it shows, centred.
-inline float LoadingVisibleWidth() { return Projection{0.7853982f, 1.3333334f}.HalfWidth(3.6f) / (2 * 1.3333f); }
+// that the device starts with. The fraction of the picture's height it shows, centred.
 inline float LoadingVisibleHeight() { return Projection{0.7853982f, 1.3333334f}.HalfHeight(3.6f) / 2; }
 
 // The closing scene's fixed camera sits at z = -1 looking along +z.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "show/contentnames.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/scenes.h"
 
@@ -29,8 +30,8 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(folder);
         if (!datagen::WritePictures(folder.string(), faces)) return 1;
-        if (!WriteFile(folder / "tourta.3ds", datagen::WriteScene(datagen::OpeningScene(faces))) ||
-            !WriteFile(folder / "lorvana.3ds", datagen::WriteScene(datagen::ClosingScene()))) {
+        if (!WriteFile(folder / content::OpeningSceneFile, datagen::WriteScene(datagen::OpeningScene(faces))) ||
+            !WriteFile(folder / content::ClosingSceneFile, datagen::WriteScene(datagen::ClosingScene()))) {
             std::fprintf(stderr, "datagen: cannot write the scenes into %s\n", folder.c_str());
             return 1;
         }

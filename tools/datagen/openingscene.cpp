@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "show/contentnames.h"
 #include "tools/datagen/framing.h"
 #include "tools/datagen/sceneparts.h"
 #include "tools/datagen/scenes.h"
@@ -240,7 +241,7 @@ void FlightPaths(std::vector<PathDescription>& paths) {
     for (int i = 1; i <= dense; ++i)
         length.push_back(length.back() +
                          (FlightPosition(float(i) / dense) - FlightPosition(float(i - 1) / dense)).Length());
-    PathDescription camera{"Path01", {}}, target{"TargPath", {}};
+    PathDescription camera{content::FlightPath, {}}, target{content::FlightTargetPath, {}};
     const int points = 61;
     int j = 0;
     for (int k = 0; k < points; ++k) {
@@ -255,7 +256,7 @@ void FlightPaths(std::vector<PathDescription>& paths) {
     // The last 2.2 s: on from where the flight ends, rising and tilting up into the sky.
     const Vec3 end = FlightPosition(1), look = FlightTarget(1);
     const Vec3 ahead = (FlightPosition(1) - FlightPosition(0.99f)).Normalized();
-    PathDescription rise{"CPath2", {}}, sky{"CTarg2", {}};
+    PathDescription rise{content::RisePath, {}}, sky{content::RiseTargetPath, {}};
     for (int k = 0; k <= 5; ++k) {
         const float t = float(k) / 5;
         rise.points.push_back(end + ahead * (150 * t) + Vec3{0, 520 * t * t, 0} + (Vec3{0, 0, 0} - end) * (0.25f * t));
@@ -273,13 +274,13 @@ void FlightPaths(std::vector<PathDescription>& paths) {
 void RocketPaths(std::vector<PathDescription>& paths) {
     struct Rocket {
         Vec3 start, burst;
-    } rockets[] = {{{-70, TableTop, 120}, {-150, 400, 110}},
+    } rockets[content::FireworkPathCount] = {{{-70, TableTop, 120}, {-150, 400, 110}},
                    {{60, TableTop, 130}, {170, 380, 30}},
                    {{-20, TableTop, 150}, {-60, 420, 60}},
                    {{90, TableTop, 100}, {100, 410, 150}}};
     const float along[] = {0, 0.34f, 0.6f, 0.79f, 0.92f, 0.98f, 1.0f};
-    for (int i = 0; i < 4; ++i) {
-        PathDescription p{"PPath0" + std::to_string(i + 1), {}};
+    for (int i = 0; i < content::FireworkPathCount; ++i) {
+        PathDescription p{content::FireworkPath(i), {}};
         for (float t : along) {
             Vec3 q = Vec3::Lerp(rockets[i].start, rockets[i].burst, t);
             q.x += 25 * std::sin(t * Pi * 2 + float(i));
@@ -334,10 +335,10 @@ SceneDescription OpeningScene(const Fonts& fonts) {
     // Opaque meshes are drawn in the reverse of their order here: the orb, which blends with what
     // lies behind it, comes first so that it is drawn after them; the sky and the ground come
     // late, where the depth test spares most of their pixels.
-    s.meshes.push_back(CentredMesh("Sphere", Ellipsoid(OrbCentre, {34, 34, 34}, 40, 24, true), "Orb"));
+    s.meshes.push_back(CentredMesh(content::SphereObject, Ellipsoid(OrbCentre, {34, 34, 34}, 40, 24, true), "Orb"));
     Geometry heart = Heart(74, 26, 64, 10);
     heart.Translate(HeartCentre);
-    s.meshes.push_back(CentredMesh("Heart", heart, "HeartRed"));
+    s.meshes.push_back(CentredMesh(content::HeartObject, heart, "HeartRed"));
     s.meshes.push_back(CentredMesh("Sky", SkyDome(), "Sky"));
     s.meshes.push_back(CentredMesh("Patio", GroundRing(0, 520, 0, 6, 1040), "Patio"));
     s.meshes.push_back(CentredMesh("Lawn", GroundRing(520, 4400, 0, 8, 220), "Lawn"));
@@ -356,7 +357,7 @@ SceneDescription OpeningScene(const Fonts& fonts) {
     s.meshes.push_back(CentredMesh("BalloonsRose", BalloonShapes(0), "BalloonRose"));
     s.meshes.push_back(CentredMesh("BalloonsGold", BalloonShapes(1), "BalloonGold"));
     s.meshes.push_back(CentredMesh("BalloonsPearl", BalloonShapes(2), "BalloonPearl"));
-    s.meshes.push_back(CentredMesh("Text", TitleText(fonts), "Lettering"));
+    s.meshes.push_back(CentredMesh(content::TextObject, TitleText(fonts), "Lettering"));
 
     s.lights = {
         PointLight("Sun", SunPosition, {1.0f, 0.74f, 0.5f}, 1.0f),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "show/contentnames.h"
 #include "tools/datagen/framing.h"
 #include "tools/datagen/picture.h"
 #include "tools/datagen/scenes.h"
@@ -276,9 +277,9 @@ bool WritePictures(const std::string& folder, const Fonts& fonts) {
         enum { Jpeg, Png, PngAlpha, Grey } kind;
     };
     std::vector<Output> outputs;
-    outputs.push_back({"loading.jpg", LoadingPicture(fonts), Output::Jpeg});
-    outputs.push_back({"scroller.png", ScrollerPicture(fonts), Output::Grey});
-    outputs.push_back({"scroller_falloff.png", FalloffPicture(), Output::Grey});
+    outputs.push_back({content::LoadingPictureFile, LoadingPicture(fonts), Output::Jpeg});
+    outputs.push_back({content::ScrollerPictureFile, ScrollerPicture(fonts), Output::Grey});
+    outputs.push_back({content::ScrollerFalloffFile, FalloffPicture(), Output::Grey});
     outputs.push_back({"star.jpg", StarPicture(), Output::Jpeg});
     outputs.push_back({"stardot.png", StarDotPicture(), Output::PngAlpha});
     outputs.push_back({"sky.jpg", SkyPicture(), Output::Jpeg});

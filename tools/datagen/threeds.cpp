@@ -15,7 +15,7 @@ void WritePercentChunk(ChunkWriter& w, std::uint16_t id, std::uint16_t percent) 
 }
 
 void WriteVertices(ChunkWriter& w, const std::vector<Vec3>& positions) {
-    w.Begin(0x4110).Word(static_cast<std::uint16_t>(positions.size()));
+    w.Begin(Chunk_Tri_Vertices).Word(static_cast<std::uint16_t>(positions.size()));
     for (const Vec3& p : positions) WriteVector(w, p);
     w.End();
 }
@@ -23,55 +23,55 @@ void WriteVertices(ChunkWriter& w, const std::vector<Vec3>& positions) {
 // The keyframer section: one node per mesh, camera and light, no animation. The show reads none
 // of it; other 3DS readers take the names of their scene nodes from it.
 void WriteKeyframer(ChunkWriter& w, const SceneDescription& scene) {
-    w.Begin(0xB000);
-    w.Begin(0xB00A).Word(5).String("").Dword(100).End();
-    w.Begin(0xB008).Dword(0).Dword(100).End();
+    w.Begin(Chunk_Keyframer);
+    w.Begin(Chunk_Kf_Header).Word(5).String("").Dword(100).End();
+    w.Begin(Chunk_Kf_Frames).Dword(0).Dword(100).End();
     std::uint16_t id = 0;
     const auto node = [&](std::uint16_t kind, const std::string& name) {
         w.Begin(kind);
-        w.Begin(0xB030).Word(id++).End();
-        w.Begin(0xB010).String(name).Word(0).Word(0).Word(0xFFFF).End();
+        w.Begin(Chunk_Kf_NodeId).Word(id++).End();
+        w.Begin(Chunk_Kf_NodeHeader).String(name).Word(0).Word(0).Word(0xFFFF).End();
         w.End();
     };
-    for (const MeshDescription& m : scene.meshes) node(0xB002, m.name);
-    for (const CameraDescription& c : scene.cameras) node(0xB003, c.name);
-    for (const LightDescription& l : scene.lights) node(l.spot ? 0xB007 : 0xB005, l.name);
+    for (const MeshDescription& m : scene.meshes) node(Chunk_Kf_ObjectNode, m.name);
+    for (const CameraDescription& c : scene.cameras) node(Chunk_Kf_CameraNode, c.name);
+    for (const LightDescription& l : scene.lights) node(l.spot ? Chunk_Kf_SpotNode : Chunk_Kf_OmniNode, l.name);
     w.End();
 }
 
 }  // namespace
 
 void WriteMaterial(ChunkWriter& w, const MaterialDescription& m) {
-    w.Begin(0xAFFF);
-    w.Begin(0xA000).String(m.name).End();
-    WriteColourChunk(w, 0xA010, m.ambient);
-    WriteColourChunk(w, 0xA020, m.diffuse);
-    WriteColourChunk(w, 0xA030, m.specular);
-    WritePercentChunk(w, 0xA040, m.shininess);
-    WritePercentChunk(w, 0xA041, m.shininessStrength);
-    WritePercentChunk(w, 0xA050, m.transparency);
-    WritePercentChunk(w, 0xA084, m.selfIllumination);
+    w.Begin(Chunk_Edit_Material);
+    w.Begin(Chunk_Mat_Name).String(m.name).End();
+    WriteColourChunk(w, Chunk_Mat_Ambient, m.ambient);
+    WriteColourChunk(w, Chunk_Mat_Diffuse, m.diffuse);
+    WriteColourChunk(w, Chunk_Mat_Specular, m.specular);
+    WritePercentChunk(w, Chunk_Mat_Shininess, m.shininess);
+    WritePercentChunk(w, Chunk_Mat_ShininessStrength, m.shininessStrength);
+    WritePercentChunk(w, Chunk_Mat_Transparency, m.transparency);
+    WritePercentChunk(w, Chunk_Mat_SelfIllumination, m.selfIllumination);
     for (const MapSlot& map : m.maps) w.Map(map.chunk, map.percent, map.file);
     w.End();
 }
 
 void WriteMesh(ChunkWriter& w, const MeshDescription& mesh) {
     const Geometry& g = mesh.geometry;
-    w.Begin(0x4000).String(mesh.name).Begin(0x4100);
+    w.Begin(Chunk_Edit_Object).String(mesh.name).Begin(Chunk_Obj_TriMesh);
     WriteVertices(w, g.positions);
     // 3DS keeps v pointing up the picture; the loader negates it, which lands on the same texel
     // of a repeating texture as the engine's v.
-    w.Begin(0x4140).Word(static_cast<std::uint16_t>(g.uvs.size()));
+    w.Begin(Chunk_Tri_TexCoords).Word(static_cast<std::uint16_t>(g.uvs.size()));
     for (const Vec2& uv : g.uvs) w.Floats({uv.u, 1.0f - uv.v});
     w.End();
     // The object's frame: the world axes (the engine's y is the file's z) at the pivot.
-    w.Begin(0x4160).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1});
+    w.Begin(Chunk_Tri_LocalAxes).Floats({1, 0, 0, 0, 1, 0, 0, 0, 1});
     WriteVector(w, mesh.pivot);
     w.End();
-    w.Begin(0x4120).Word(static_cast<std::uint16_t>(g.triangles.size()));
+    w.Begin(Chunk_Tri_Faces).Word(static_cast<std::uint16_t>(g.triangles.size()));
     // Exchanging y and z mirrors space, so the file's triangles wind the other way round.
     for (const auto& t : g.triangles) w.Word(t[0]).Word(t[2]).Word(t[1]).Word(7);
-    w.Begin(0x4130).String(mesh.material).Word(static_cast<std::uint16_t>(g.triangles.size()));
+    w.Begin(Chunk_Tri_FaceMaterial).String(mesh.material).Word(static_cast<std::uint16_t>(g.triangles.size()));
     for (std::size_t i = 0; i < g.triangles.size(); ++i) w.Word(static_cast<std::uint16_t>(i));
     w.End();
     w.End();
@@ -79,39 +79,39 @@ void WriteMesh(ChunkWriter& w, const MeshDescription& mesh) {
 }
 
 void WriteLight(ChunkWriter& w, const LightDescription& light) {
-    w.Begin(0x4000).String(light.name).Begin(0x4600);
+    w.Begin(Chunk_Edit_Object).String(light.name).Begin(Chunk_Obj_Light);
     WriteVector(w, light.position);
     w.ColorFloat(light.r, light.g, light.b);
     if (light.spot) {
-        w.Begin(0x4610);
+        w.Begin(Chunk_Light_Spot);
         WriteVector(w, light.target);
         w.Floats({light.hotspot, light.falloff}).End();
     }
-    w.Begin(0x465B).Float(light.multiplier).End();
+    w.Begin(Chunk_Light_Multiplier).Float(light.multiplier).End();
     w.End().End();
 }
 
 void WriteCamera(ChunkWriter& w, const CameraDescription& camera) {
-    w.Begin(0x4000).String(camera.name).Begin(0x4700);
+    w.Begin(Chunk_Edit_Object).String(camera.name).Begin(Chunk_Obj_Camera);
     WriteVector(w, camera.position);
     WriteVector(w, camera.target);
     w.Floats({0.0f, camera.lens}).End().End();
 }
 
 void WritePath(ChunkWriter& w, const PathDescription& path) {
-    w.Begin(0x4000).String(path.name).Begin(0x4100);
+    w.Begin(Chunk_Edit_Object).String(path.name).Begin(Chunk_Obj_TriMesh);
     WriteVertices(w, path.points);
     w.End().End();
 }
 
 std::vector<std::uint8_t> WriteScene(const SceneDescription& scene) {
     ChunkWriter w;
-    w.Begin(0x4D4D);
-    w.Begin(0x0002).Dword(3).End();
-    w.Begin(0x3D3D);
-    w.Begin(0x3D3E).Dword(3).End();
-    w.Begin(0x0100).Float(1.0f).End();
-    w.Begin(0x2100).ColorFloat(scene.ambient[0], scene.ambient[1], scene.ambient[2]).End();
+    w.Begin(Chunk_Main);
+    w.Begin(Chunk_Version).Dword(3).End();
+    w.Begin(Chunk_Edit);
+    w.Begin(Chunk_Edit_MeshVersion).Dword(3).End();
+    w.Begin(Chunk_MasterScale).Float(1.0f).End();
+    w.Begin(Chunk_Edit_Ambient).ColorFloat(scene.ambient[0], scene.ambient[1], scene.ambient[2]).End();
     for (const MaterialDescription& m : scene.materials) WriteMaterial(w, m);
     for (const MeshDescription& m : scene.meshes) WriteMesh(w, m);
     for (const LightDescription& l : scene.lights) WriteLight(w, l);

@@ -1,4 +1,4 @@
-#include "app/timer.h"
+#include "headers/3deng_dx8/timer.h"
 
 #include <gtest/gtest.h>
 
