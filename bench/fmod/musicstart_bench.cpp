@@ -25,6 +25,7 @@
 #include "platform/fmod/fmod.h"
 #include "platform/fmod/soundtiming.h"
 #include "platform/win32/windowsystem.h"
+#include "show/contentnames.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ BENCHMARK(BM_MusicSetUp)->Unit(benchmark::kMillisecond);
 void BM_LoadModule(benchmark::State& state) {
     if (!PrepareOnce()) return state.SkipWithError("no build directory");
     for (auto _ : state) {
-        FMUSIC_MODULE* song = FMUSIC_LoadSong(MusicModule);
+        FMUSIC_MODULE* song = FMUSIC_LoadSong(content::DataPath(content::MusicFile).c_str());
         state.PauseTiming();
         FMUSIC_FreeSong(song);
         state.ResumeTiming();
@@ -71,7 +72,7 @@ BENCHMARK(BM_LoadModule)->Unit(benchmark::kMillisecond);
 
 void BM_ParseModule(benchmark::State& state) {
     if (!PrepareOnce()) return state.SkipWithError("no build directory");
-    std::ifstream file(MusicModule, std::ios::binary);
+    std::ifstream file(content::DataPath(content::MusicFile), std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const std::map<std::string, std::string> controls = {{"load.skip_subsongs_init", state.range(0) ? "1" : "0"}};
     for (auto _ : state) {

@@ -19,6 +19,7 @@
 #include "app/program.h"
 #include "platform/fmod/songrenderer.h"
 #include "shortmodule.h"
+#include "show/contentnames.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
 #include "traces/snapshotfile.h"
@@ -87,7 +88,7 @@ TEST(CaptureAudio, AShortModuleKeepsSoundingToTheVideosEnd) {
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     fs::create_directory(fs::path(folder) / "data");
     const std::vector<std::uint8_t> module = shortmodule::ShortModule();
-    std::ofstream(fs::path(folder) / MusicModule, std::ios::binary)
+    std::ofstream(fs::path(folder) / content::DataPath(content::MusicFile), std::ios::binary)
         .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
     const fs::path before = fs::current_path();
     fs::current_path(folder);

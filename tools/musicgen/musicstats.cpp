@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "show/showstate.h"
+#include "show/showtimes.h"
 
 namespace musicgen {
 
