@@ -2,26 +2,29 @@
 // device and the sound output, whose audio driver is made ready along with the video.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/win32/windowsystem.h"
 
-namespace {
-
-void ApplyProcessHints() {
+void ApplySdlProcessHints() {
     static const bool applied = [] {
         // Ctrl+C and SIGTERM end the program as they end any other; SDL would turn them into
         // an SDL_QUIT event that nothing here waits for.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // With no display server to reach (no X display named, no Wayland socket named or in a
+        // runtime folder) SDL would end on its offscreen driver anyway, but only after the
+        // Wayland library has printed an error about the missing runtime folder.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
         return true;
     }();
     (void)applied;
 }
 
-}  // namespace
-
 bool EnsureSdlSubsystem(std::uint32_t sdlInitFlags) {
-    ApplyProcessHints();
+    ApplySdlProcessHints();
     if (SDL_WasInit(sdlInitFlags) == sdlInitFlags) {
         return true;
     }
@@ -45,7 +48,7 @@ void PrepareSdlAudio() {
     // system has its sound service. The process keeps it to the end; the sound output counts
     // itself as a further user. Without audio nothing fails here: opening a device reports it.
     static const bool prepared = [] {
-        ApplyProcessHints();
+        ApplySdlProcessHints();
         return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }();
     (void)prepared;
