@@ -8,6 +8,7 @@
 // SDL keeps about one more block queued there, so on hardware add device_period_ms.
 //
 // Run from anywhere: fmod_musicstart_bench [--benchmark_filter=...]
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 #include <map>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,24 @@ bool PrepareOnce() {
     }();
     return ready;
 }
+
+// Starting SDL's audio subsystem with the system's own driver choice: what the platform now does
+// before the show, and what the music's set-up included before that. Runs first, while no one
+// holds the subsystem.
+void BM_AudioSubsystemStart(benchmark::State& state) {
+    const std::string driver = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+    unsetenv("SDL_AUDIODRIVER");
+    for (auto _ : state) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return state.SkipWithError(SDL_GetError());
+        state.PauseTiming();
+        state.SetLabel(SDL_GetCurrentAudioDriver());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state.ResumeTiming();
+    }
+    if (!driver.empty()) setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+}
+// Once: later starts in the same process find the driver libraries loaded already.
+BENCHMARK(BM_AudioSubsystemStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The program's music calls, as start-up makes them.
 void BM_MusicSetUp(benchmark::State& state) {
@@ -114,12 +134,17 @@ void BM_PictureToMusicOffset(benchmark::State& state) {
         return v.empty() ? 0.0 : sum / v.size();
     };
     const auto largest = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
-    state.counters["setup_ms"] = mean(setUp);
-    state.counters["setup_max_ms"] = largest(setUp);
-    state.counters["show_clock_to_sound_ms"] = mean(afterShowClock);
-    state.counters["show_clock_to_sound_max_ms"] = largest(afterShowClock);
-    state.counters["total_ms"] = mean(total);
-    state.counters["total_max_ms"] = largest(total);
+    // On a shared machine a few runs wait for a core; the median shows the usual case.
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    for (const auto& [name, values] : {std::pair{"setup", &setUp}, {"show_clock_to_sound", &afterShowClock}, {"total", &total}}) {
+        state.counters[std::string(name) + "_ms"] = mean(*values);
+        state.counters[std::string(name) + "_median_ms"] = median(*values);
+        state.counters[std::string(name) + "_max_ms"] = largest(*values);
+    }
     state.counters["device_period_ms"] = 1000.0 * periodFrames / 44100.0;
 }
 BENCHMARK(BM_PictureToMusicOffset)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
