@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "filebytes.h"
+#include "platform/fmod/alsamessages.h"
 #include "platform/fmod/songrenderer.h"
 
 namespace {
@@ -50,16 +52,22 @@ TEST(Fmod, FailureValuesForWhatCannotBePlayed) {
 }
 
 // The program's sequence on a machine without a sound card: every call returns, the song is
-// not heard, shutdown is clean.
+// not heard, shutdown is clean, and the terminal holds one line saying so (no alsa-lib errors).
 TEST(Fmod, WithoutASoundDeviceTheShowRunsSilent) {
     unsetenv("SDL_AUDIODRIVER");
+    if (music::HasSoundCard()) GTEST_SKIP() << "this machine has a sound card";
     EXPECT_EQ(FSOUND_SetHWND(nullptr), kTrue);
     EXPECT_EQ(FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND), kTrue);
     EXPECT_EQ(FSOUND_SetBufferSize(200), kTrue);
-    if (FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS) == kTrue) {
+    testing::internal::CaptureStderr();
+    const FMOD_BOOL initialised = FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS);
+    const std::string told = testing::internal::GetCapturedStderr();
+    if (initialised == kTrue) {
         FSOUND_Close();
-        GTEST_SKIP() << "this machine has a sound device";
+        GTEST_SKIP() << "this machine plays sound without a card (a sound server)";
     }
+    EXPECT_EQ(told.rfind("no audio device: the show runs silent", 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     FMUSIC_MODULE* song = FMUSIC_LoadSong(OSTREL_MUSIC_FILE);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(FMUSIC_SetMasterVolume(song, 250), kTrue);
