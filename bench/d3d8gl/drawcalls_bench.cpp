@@ -2,20 +2,30 @@
 // 68-byte vertex layout, with a material and a texture change before every draw, headless.
 // Each iteration draws a batch and waits for the picture, so the figure includes rasterising;
 // the first argument is the camera distance (near: large on screen, far: small), the second
-// whether the device sits behind the watching decorator with nothing watching, as the program's
-// device does (1), or is the bare GL device (0).
+// whether a call sink watches the device (1: one that counts the calls and wants no copy of what
+// draws read) or nothing does (0), as in the program's normal run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 
 namespace {
+
+// The cheapest watcher: it sees every call and copies nothing.
+class CallCounter final : public d3d8::CallSink {
+public:
+    void Called(const d3d8::RecordedCall&) override { ++calls_; }
+    bool WantsDrawData() const override { return false; }
+
+private:
+    std::uint64_t calls_ = 0;
+};
 
 // The program's vertex: XYZB2 | LASTBETA_UBYTE4 | NORMAL | DIFFUSE | TEX4 (0x1458), 68 bytes.
 struct Vertex {
@@ -70,7 +80,7 @@ public:
             D3D_OK) {
             return;
         }
-        if (watched) device = d3d8::WatchDevice(device);
+        if (watched) d3d8::AsModel(device)->AddSink(std::make_shared<CallCounter>());
         BuildMesh(&vertices, &indices);
         device->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, kFvf,
                                    D3DPOOL_DEFAULT, &vertexBuffer);
@@ -128,7 +138,7 @@ public:
     // Presents and reads the picture back, which waits until every draw has been rasterised.
     void Finish() {
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        d3d8::ModelBehind(device)->ReadPresented(&image);
+        d3d8::AsModel(device)->ReadPresented(&image);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     }
 
@@ -186,7 +196,7 @@ private:
     D3DMATERIAL8 materials[2] = {};
     std::vector<Vertex> vertices;
     std::vector<WORD> indices;
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
 };
 
 void RunDraws(benchmark::State& state, bool fromBuffers) {
@@ -211,7 +221,7 @@ void RunDraws(benchmark::State& state, bool fromBuffers) {
 void BM_DrawIndexedBuffersWithMaterialAndTextureChange(benchmark::State& state) { RunDraws(state, true); }
 void BM_DrawIndexedUserPointerWithMaterialAndTextureChange(benchmark::State& state) { RunDraws(state, false); }
 
-// The per-call cost of the decorator itself: state calls, which reach no GL until a draw.
+// The per-call cost of watching: state calls, which reach no GL until a draw.
 void BM_StateCalls(benchmark::State& state) {
     Scene scene(40.0f, state.range(0) != 0);
     if (!scene.Ready()) {
@@ -223,7 +233,7 @@ void BM_StateCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_StateCalls)->ArgName("watched")->Arg(0)->Arg(1)->Repetitions(5);
 
-// Bare and watched devices alternate, so that both see the same load of the machine.
+// Unwatched and watched devices alternate, so that both see the same load of the machine.
 BENCHMARK(BM_DrawIndexedBuffersWithMaterialAndTextureChange)
     ->ArgsProduct({{40, 4}, {0, 1}})
     ->ArgNames({"distance", "watched"})

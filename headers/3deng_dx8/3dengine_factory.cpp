@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "headers/3deng_dx8/3dengine.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 #include "headers/3deng_dx8/textureman.h"
 
 namespace {
@@ -173,9 +172,6 @@ Engine* EngineFactory::CreateEngine(HWND window, UINT adapter, EngineConfig& con
         engine->device = nullptr;
         throw EngineInitException("Could not create Direct3D device");
     }
-    // Behind the watching decorator, so that chosen frames can be recorded as device call traces
-    // (d3d8::trace::StartTraceRecording); it costs nothing while nothing watches.
-    engine->device = d3d8::WatchDevice(engine->device);
 
     engine->window = window;
     engine->device->GetRenderTarget(&engine->savedRenderTarget);

@@ -15,7 +15,7 @@ DWORD Mean(const DWORD* pixels, UINT n) {
     return result;
 }
 
-DWORD BoxTexel(const ArgbLevel& s, UINT x, UINT y) {
+DWORD BoxTexel(const picture::ArgbImage& s, UINT x, UINT y) {
     const UINT x0 = s.width > 1 ? 2 * x : 0, y0 = s.height > 1 ? 2 * y : 0;
     const UINT x1 = s.width > 1 ? x0 + 1 : x0, y1 = s.height > 1 ? y0 + 1 : y0;
     DWORD block[4];
@@ -29,8 +29,8 @@ DWORD BoxTexel(const ArgbLevel& s, UINT x, UINT y) {
 
 }  // namespace
 
-ArgbLevel HalveLevel(const ArgbLevel& source, HalvingFilter filter) {
-    ArgbLevel level;
+picture::ArgbImage HalveLevel(const picture::ArgbImage& source, HalvingFilter filter) {
+    picture::ArgbImage level;
     level.width = source.width > 1 ? source.width / 2 : 1;
     level.height = source.height > 1 ? source.height / 2 : 1;
     level.pixels.resize(static_cast<std::size_t>(level.width) * level.height);

@@ -4,13 +4,12 @@
 #include "platform/d3d8/model/pixelformat.h"
 #include "platform/d3dx/boxfilter.h"
 #include "platform/d3dx/d3dx8.h"
-#include "platform/d3dx/imagedecode.h"
+#include "platform/picture/imagedecode.h"
 
 namespace {
 
-using d3dx::ArgbLevel;
 
-HRESULT ReadLevel(IDirect3DTexture8* texture, UINT level, ArgbLevel* out) {
+HRESULT ReadLevel(IDirect3DTexture8* texture, UINT level, picture::ArgbImage* out) {
     D3DSURFACE_DESC desc{};
     HRESULT hr = texture->GetLevelDesc(level, &desc);
     if (FAILED(hr)) return hr;
@@ -26,7 +25,7 @@ HRESULT ReadLevel(IDirect3DTexture8* texture, UINT level, ArgbLevel* out) {
     return texture->UnlockRect(level);
 }
 
-HRESULT WriteLevel(IDirect3DTexture8* texture, UINT level, const ArgbLevel& in) {
+HRESULT WriteLevel(IDirect3DTexture8* texture, UINT level, const picture::ArgbImage& in) {
     D3DSURFACE_DESC desc{};
     HRESULT hr = texture->GetLevelDesc(level, &desc);
     if (FAILED(hr)) return hr;
@@ -63,10 +62,10 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* baseTexture, const PALETTEENTRY
     if (srcLevel == D3DX_DEFAULT) srcLevel = 0;
     const UINT levels = texture->GetLevelCount();
     if (srcLevel >= levels) return D3DERR_INVALIDCALL;
-    ArgbLevel current;
+    picture::ArgbImage current;
     HRESULT hr = ReadLevel(texture, srcLevel, &current);
     for (UINT level = srcLevel + 1; SUCCEEDED(hr) && level < levels; ++level) {
-        ArgbLevel next = d3dx::HalveLevel(current, halving);
+        picture::ArgbImage next = d3dx::HalveLevel(current, halving);
         hr = WriteLevel(texture, level, next);
         // Each level is made from the one above as stored, which matters for 16-bit formats.
         if (SUCCEEDED(hr)) hr = ReadLevel(texture, level, &current);
@@ -78,14 +77,14 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* path, I
     if (device == nullptr || path == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     std::vector<unsigned char> bytes;
-    d3dx::DecodedPicture picture;
-    if (!d3dx::ReadWholeFile(path, &bytes) || !d3dx::DecodePicture(bytes.data(), bytes.size(), &picture))
+    picture::DecodedPicture decoded;
+    if (!picture::ReadWholeFile(path, &bytes) || !picture::DecodePicture(bytes.data(), bytes.size(), &decoded))
         return D3DXERR_INVALIDDATA;
-    const D3DFORMAT format = picture.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    const D3DFORMAT format = decoded.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     IDirect3DTexture8* made = nullptr;
-    HRESULT hr = device->CreateTexture(picture.width, picture.height, 0, 0, format, D3DPOOL_MANAGED, &made);
+    HRESULT hr = device->CreateTexture(decoded.width, decoded.height, 0, 0, format, D3DPOOL_MANAGED, &made);
     if (FAILED(hr)) return hr;
-    hr = WriteLevel(made, 0, ArgbLevel{picture.width, picture.height, std::move(picture.pixels)});
+    hr = WriteLevel(made, 0, picture::ArgbImage{decoded.width, decoded.height, std::move(decoded.pixels)});
     if (SUCCEEDED(hr)) hr = D3DXFilterTexture(made, nullptr, 0, D3DX_FILTER_BOX);
     if (FAILED(hr)) {
         made->Release();

@@ -133,8 +133,8 @@ TEST(CaptureTool, TraceOfAFrameReplaysToTheSamePicture) {
     ASSERT_EQ(RunInBuild("./ostrel-replay " + (folder / "frame000061.trace").string() + " --size 320x240 --out " +
                   folder.string() + " > /dev/null 2>&1"),
               0);
-    const d3d8::ArgbImage captured = tracetest::ReadSnapshot(folder / "show-003.000.png");
-    const d3d8::ArgbImage replayed = tracetest::ReadSnapshot(folder / "frame000061-final.png");
+    const picture::ArgbImage captured = tracetest::ReadSnapshot(folder / "show-003.000.png");
+    const picture::ArgbImage replayed = tracetest::ReadSnapshot(folder / "frame000061-final.png");
     ASSERT_EQ(captured.width, 320u);
     EXPECT_EQ(captured.pixels, replayed.pixels);
 }

@@ -226,7 +226,7 @@ TEST_F(DeviceTest, EnablingAnUnsetLightGivesTheDefaultLight) {
     EXPECT_TRUE(RefusedFor(Of(device->GetLight(1, &light)), Failure::LightNeverSet));
     device->LightEnable(0, TRUE);
     std::array<const D3DLIGHT8*, D3D8_MAX_LIGHTS> active{};
-    EXPECT_EQ(device->Model().State().ActiveLights(&active), 2u);
+    EXPECT_EQ(device->State().ActiveLights(&active), 2u);
 }
 
 TEST_F(DeviceTest, InvalidCallsFailAndChangeNothing) {
@@ -364,11 +364,11 @@ TEST_F(DeviceTest, ClearNeedsADepthSurfaceForDepthAndStencil) {
     EXPECT_TRUE(RefusedFor(Of(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0)), Failure::ClearFlags));
     EXPECT_TRUE(RefusedFor(Of(device->Clear(0, nullptr, 0x8, 0, 1.0f, 0)), Failure::ClearFlags));
     // The target texture now holds the cleared colour.
-    ArgbImage image;
-    ASSERT_EQ(device->Model().ReadSurface(colour.get(), &image), D3D_OK);
+    picture::ArgbImage image;
+    ASSERT_EQ(device->ReadSurface(colour.get(), &image), D3D_OK);
     EXPECT_EQ(image.width, 64u);
     EXPECT_EQ(image.pixels[63 * 1 + 31 * 64], 0x80FF0000u);
-    device->SetRenderTarget(device->Model().BackBuffer(0), device->Model().AutoDepthStencil());
+    device->SetRenderTarget(device->BackBuffer(0), device->AutoDepthStencil());
 }
 
 TEST_F(DeviceTest, ClearRectanglesAreClippedToTheViewport) {
@@ -376,8 +376,8 @@ TEST_F(DeviceTest, ClearRectanglesAreClippedToTheViewport) {
     device->SetViewport(&vp);
     const D3DRECT rects[3] = {{0, 0, 15, 15}, {25, 25, 400, 400}, {20, 20, 12, 30}};
     ASSERT_EQ(device->Clear(3, rects, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
-    ArgbImage image;
-    ASSERT_EQ(device->Model().ReadSurface(device->Model().BackBuffer(0), &image), D3D_OK);
+    picture::ArgbImage image;
+    ASSERT_EQ(device->ReadSurface(device->BackBuffer(0), &image), D3D_OK);
     auto at = [&](UINT x, UINT y) { return image.pixels[y * image.width + x]; };
     EXPECT_EQ(at(9, 9), 0xFF000000u);    // outside the viewport
     EXPECT_EQ(at(10, 10), 0xFFFFFFFFu);  // first rectangle, clipped

@@ -98,10 +98,10 @@ TEST_F(DeviceTest, BackBufferIsMemoryThatClearsAndPresentsFill) {
     EXPECT_EQ(pixel, 0xFF336699u);
     back->UnlockRect();
 
-    ArgbImage presented;
-    EXPECT_EQ(device->Model().ReadPresented(&presented), D3DERR_INVALIDCALL);
+    picture::ArgbImage presented;
+    EXPECT_EQ(device->ReadPresented(&presented), D3DERR_INVALIDCALL);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    ASSERT_EQ(device->Model().ReadPresented(&presented), D3D_OK);
+    ASSERT_EQ(device->ReadPresented(&presented), D3D_OK);
     EXPECT_EQ(presented.width, 320u);
     EXPECT_EQ(presented.pixels[239 * 320 + 319], 0xFF336699u);
     EXPECT_EQ(device->Recorder().PresentCount(), 1u);

@@ -104,8 +104,8 @@ TEST_F(DeviceTest, UpdateTextureCopiesEveryLevel) {
         IDirect3DSurface8* surface = nullptr;
         target->GetSurfaceLevel(level, &surface);
         ComPtr<IDirect3DSurface8> owned(surface);
-        ArgbImage image;
-        ASSERT_EQ(device->Model().ReadSurface(surface, &image), D3D_OK);
+        picture::ArgbImage image;
+        ASSERT_EQ(device->ReadSurface(surface, &image), D3D_OK);
         const DWORD expected = 0x01010101u * (0x10 + level);
         EXPECT_EQ(image.pixels.front(), expected) << level;
         EXPECT_EQ(image.pixels.back(), expected) << level;

@@ -113,7 +113,7 @@ TEST_F(DeviceTest, AlphaTestComparesEightBitAlphaWithTheReference) {
     DrawScreenQuad(32, 0, 64, 64, 0x81FF0000);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_EQUAL);
     DrawScreenQuad(0, 0, 16, 64, 0x8000FF00);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 8, 8, 0xFF00FF00, 0));
     EXPECT_TRUE(PixelNear(image, 24, 8, 0xFF000000, 0));
     EXPECT_TRUE(PixelNear(image, 40, 8, 0xFFFF0000, 0));
@@ -150,7 +150,7 @@ TEST_F(StencilTest, ShadowVolumeCountingThenEqualPass) {
     DrawScreenQuad(0, 0, 64, 64, 0xFFFF0000);
     SetStencil(D3DCMP_EQUAL, D3DSTENCILOP_KEEP, 2);
     DrawScreenQuad(0, 0, 64, 64, 0xFF00FF00);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 8, 8, 0xFFFF0000, 0));
     EXPECT_TRUE(PixelNear(image, 24, 8, 0xFF000000, 0));
     EXPECT_TRUE(PixelNear(image, 40, 8, 0xFF00FF00, 0));
@@ -167,7 +167,7 @@ TEST_F(StencilTest, IncrWrapsWhereIncrSatClamps) {
     DrawScreenQuad(0, 0, 64, 64, 0xFFFF0000);
     SetStencil(D3DCMP_EQUAL, D3DSTENCILOP_KEEP, 255);
     DrawScreenQuad(0, 0, 64, 64, 0xFF0000FF);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 8, 8, 0xFFFF0000, 0));
     EXPECT_TRUE(PixelNear(image, 40, 8, 0xFF0000FF, 0));
 }
@@ -187,7 +187,7 @@ TEST_F(StencilTest, DepthFailAndFailOpsAndMasks) {
     SetStencil(D3DCMP_EQUAL, D3DSTENCILOP_KEEP, 0xA3);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
     DrawScreenQuad(0, 0, 64, 64, 0xFF00FF00);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 8, 8, 0xFF00FF00, 0));
     EXPECT_TRUE(PixelNear(image, 40, 8, 0xFF000000, 0));
 }

@@ -94,7 +94,7 @@ TEST_P(FogFloorTest, EachPixelHasTheInterpolatedVertexFactors) {
         SCOPED_TRACE(height);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         DrawFloor(height);
-        const d3d8::ArgbImage image = ReadTarget();
+        const picture::ArgbImage image = ReadTarget();
         int wrong = 0;
         for (UINT row = 33; row < kSize; ++row) {
             // The floor depth seen at the row's sample point (Direct3D samples at integer y).

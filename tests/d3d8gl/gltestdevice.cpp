@@ -7,7 +7,6 @@
 #include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of GCC 12's AddressSanitizer records bogus dynamic-TLS ranges from the
@@ -98,17 +97,17 @@ void DeviceTest::TearDown() {
     }
 }
 
-d3d8::ArgbImage DeviceTest::ReadTarget() {
-    d3d8::ArgbImage image;
+picture::ArgbImage DeviceTest::ReadTarget() {
+    picture::ArgbImage image;
     IDirect3DSurface8* target = nullptr;
     EXPECT_EQ(device->GetRenderTarget(&target), D3D_OK);
-    EXPECT_EQ(d3d8::ModelBehind(device)->ReadSurface(target, &image), D3D_OK);
+    EXPECT_EQ(d3d8::AsModel(device)->ReadSurface(target, &image), D3D_OK);
     target->Release();
     return image;
 }
 
 DWORD DeviceTest::Pixel(UINT x, UINT y) {
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     return image.pixels.at(std::size_t{y} * image.width + x);
 }
 
@@ -163,7 +162,7 @@ IDirect3DTexture8* DeviceTest::MakeSolidTexture(D3DCOLOR colour) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PixelNear(const d3d8::ArgbImage& image, UINT x, UINT y, DWORD expected, int tolerance) {
+::testing::AssertionResult PixelNear(const picture::ArgbImage& image, UINT x, UINT y, DWORD expected, int tolerance) {
     const DWORD actual = image.pixels.at(std::size_t{y} * image.width + x);
     ::testing::AssertionResult result = ColourNear(actual, expected, tolerance);
     if (!result) result << " at (" << x << ", " << y << ")";

@@ -67,7 +67,7 @@ protected:
     void MakeDevice(D3DFORMAT backBufferFormat, D3DMULTISAMPLE_TYPE multiSample);
 
     // Pixels of the current render target.
-    d3d8::ArgbImage ReadTarget();
+    picture::ArgbImage ReadTarget();
     DWORD Pixel(UINT x, UINT y);
     // A whole-screen quad of screen-space vertices in one colour, with texture coordinates 0..1.
     void DrawScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR colour, float z = 0.5f);
@@ -81,7 +81,7 @@ protected:
 };
 
 // Expects pixel (x, y) of `image` to be `expected` within `tolerance` 8-bit steps per channel.
-::testing::AssertionResult PixelNear(const d3d8::ArgbImage& image, UINT x, UINT y, DWORD expected,
+::testing::AssertionResult PixelNear(const picture::ArgbImage& image, UINT x, UINT y, DWORD expected,
                                      int tolerance = 2);
 ::testing::AssertionResult ColourNear(DWORD actual, DWORD expected, int tolerance = 2);
 

@@ -32,7 +32,7 @@ protected:
 
     // Width in pixels of the non-black run through row `y`.
     UINT RunWidth(UINT y) {
-        const d3d8::ArgbImage image = ReadTarget();
+        const picture::ArgbImage image = ReadTarget();
         UINT count = 0;
         for (UINT x = 0; x < image.width; ++x) {
             if ((image.pixels[y * image.width + x] & 0x00FFFFFF) != 0) ++count;
@@ -112,7 +112,7 @@ TEST_F(PointTest, SpriteTextureRunsRightAndDown) {
     ScaleByDistance(2.0f);
     DrawPointAt(0.0f, 0.0f, 4.0f);
     // A 32-pixel sprite from 16 to 47 on both axes.
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 20, 20, 0xFFFF0000, 0));
     EXPECT_TRUE(PixelNear(image, 43, 20, 0xFF00FF00, 0));
     EXPECT_TRUE(PixelNear(image, 20, 43, 0xFF0000FF, 0));
@@ -124,7 +124,7 @@ TEST_F(PointTest, WithoutSpritesThePointTakesItsVertexCoordinate) {
     const float point[5] = {0.0f, 0.0f, 0.5f, 0.75f, 0.25f};
     device->SetVertexShader(D3DFVF_XYZ | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, point, sizeof(point));
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 29, 29, 0xFF00FF00, 0));
     EXPECT_TRUE(PixelNear(image, 34, 34, 0xFF00FF00, 0));
 }

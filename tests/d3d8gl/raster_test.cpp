@@ -21,7 +21,7 @@ protected:
 TEST_F(RasterTest, ScreenQuadCoversThePixelsWhoseCentresItContains) {
     // (0,0)-(4,4) in Direct3D's coordinates: centres 0..3 inside, 4 on the excluded edge.
     DrawScreenQuad(0.0f, 0.0f, 4.0f, 4.0f, kRed);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     for (UINT y = 0; y <= 4; ++y) {
         for (UINT x = 0; x <= 4; ++x) {
             EXPECT_TRUE(PixelNear(image, x, y, x < 4 && y < 4 ? kRed : kBlack, 0));
@@ -108,7 +108,7 @@ TEST_F(RasterTest, ClearIgnoresWriteMasksAndStaysInsideTheViewport) {
     device->SetViewport(&viewport);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF00FF00, 0.75f, 5),
               D3D_OK);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 16, 8, 0xFF00FF00, 0));
     EXPECT_TRUE(PixelNear(image, 47, 23, 0xFF00FF00, 0));
     EXPECT_TRUE(PixelNear(image, 15, 8, 0xFF202020, 0));
@@ -125,12 +125,12 @@ TEST_F(RasterTest, ClearIgnoresWriteMasksAndStaysInsideTheViewport) {
     device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
     device->SetRenderState(D3DRS_STENCILREF, 5);
     DrawScreenQuad(0, 0, 64, 64, kRed, 0.5f);
-    const d3d8::ArgbImage after = ReadTarget();
+    const picture::ArgbImage after = ReadTarget();
     EXPECT_TRUE(PixelNear(after, 16, 8, kRed, 0));
     EXPECT_TRUE(PixelNear(after, 15, 8, 0xFF202020, 0));
     device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
     DrawScreenQuad(0, 0, 64, 64, 0xFF0000FF, 0.8f);
-    const d3d8::ArgbImage behind = ReadTarget();
+    const picture::ArgbImage behind = ReadTarget();
     // z 0.8 is behind the cleared 0.75 inside, in front of the 0.25 quad nowhere.
     EXPECT_TRUE(PixelNear(behind, 20, 10, kRed, 0));
     EXPECT_TRUE(PixelNear(behind, 2, 2, 0xFF202020, 0));
@@ -141,7 +141,7 @@ TEST_F(RasterTest, ClearRectanglesAreClippedToTheViewport) {
     device->SetViewport(&viewport);
     const D3DRECT rects[2] = {{0, 0, 12, 12}, {20, 20, 64, 64}};
     ASSERT_EQ(device->Clear(2, rects, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 8, 8, kRed, 0));
     EXPECT_TRUE(PixelNear(image, 11, 11, kRed, 0));
     EXPECT_TRUE(PixelNear(image, 7, 7, kBlack, 0));
@@ -162,7 +162,7 @@ TEST_F(RasterTest, DepthFunctionAndWriteEnable) {
     // LESSEQUAL (default): farther fails, nearer passes.
     DrawScreenQuad(0, 0, 32, 64, 0xFF00FF00, 0.6f);
     DrawScreenQuad(32, 0, 64, 64, 0xFF0000FF, 0.4f);
-    d3d8::ArgbImage image = ReadTarget();
+    picture::ArgbImage image = ReadTarget();
     EXPECT_TRUE(PixelNear(image, 10, 10, kRed, 0));
     EXPECT_TRUE(PixelNear(image, 50, 10, 0xFF0000FF, 0));
     // Without depth writes a nearer quad leaves the depth as it was.

@@ -36,7 +36,7 @@ protected:
 
     // Every pixel of the 64 x 64 target shows texel (x, y) of the checker exactly.
     void ExpectCheckerTexelForPixel() {
-        const d3d8::ArgbImage image = ReadTarget();
+        const picture::ArgbImage image = ReadTarget();
         int wrong = 0;
         for (UINT y = 0; y < kSize; ++y) {
             for (UINT x = 0; x < kSize; ++x) {
@@ -104,7 +104,7 @@ TEST_F(SamplingTest, PointSampledFloorInPerspectiveTakesTheTexelOfEachSamplePoin
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexVertex)), D3D_OK);
     }
 
-    const d3d8::ArgbImage image = ReadTarget();
+    const picture::ArgbImage image = ReadTarget();
     int checked = 0, wrong = 0;
     for (UINT row = 33; row < kSize; ++row) {
         for (UINT column = 0; column < kSize; ++column) {

@@ -2,15 +2,14 @@
 // viewport following the target, locks of the back buffer, the presented image, multisampling
 // resolved at Present, and 16-bit back buffers.
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {
 namespace {
 
-d3d8::ArgbImage Presented(IDirect3DDevice8* device) {
-    d3d8::ArgbImage image;
-    EXPECT_EQ(d3d8::ModelBehind(device)->ReadPresented(&image), D3D_OK);
+picture::ArgbImage Presented(IDirect3DDevice8* device) {
+    picture::ArgbImage image;
+    EXPECT_EQ(d3d8::AsModel(device)->ReadPresented(&image), D3D_OK);
     return image;
 }
 
@@ -28,8 +27,8 @@ protected:
 
 // Copies kept without waiting: the frame before the last one and the last one, each as presented.
 TEST_F(TargetTest, KeptCopiesOfTheLastTwoPresents) {
-    d3d8::ModelDevice* model = d3d8::ModelBehind(device);
-    d3d8::ArgbImage image;
+    d3d8::ModelDevice* model = d3d8::AsModel(device);
+    picture::ArgbImage image;
     EXPECT_EQ(model->ReadPresentedCopy(0, &image), D3DERR_INVALIDCALL);  // not asked for
     ASSERT_EQ(model->KeepPresentedCopies(true), D3D_OK);
     const DWORD colours[] = {0xFF102030, 0xFF405060, 0xFF708090};
@@ -63,7 +62,7 @@ TEST_F(TargetTest, DrawIntoATextureThenSampleIt) {
     EXPECT_EQ(viewport.Width, 32u);
     // Red in the top-left quarter of the texture.
     DrawScreenQuad(0, 0, 16, 16, 0xFFFF0000);
-    const d3d8::ArgbImage texels = ReadTarget();
+    const picture::ArgbImage texels = ReadTarget();
     EXPECT_EQ(texels.width, 32u);
     EXPECT_TRUE(PixelNear(texels, 0, 0, 0xFFFF0000, 0));
     EXPECT_TRUE(PixelNear(texels, 20, 20, 0x00000000, 0));
@@ -73,7 +72,7 @@ TEST_F(TargetTest, DrawIntoATextureThenSampleIt) {
     device->SetTexture(0, target);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     DrawScreenQuad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
-    const d3d8::ArgbImage screen = ReadTarget();
+    const picture::ArgbImage screen = ReadTarget();
     // The texture's top-left quarter lands in the screen's top-left quarter: no flip on the way.
     EXPECT_TRUE(PixelNear(screen, 10, 10, 0xFFFF0000, 0));
     EXPECT_TRUE(PixelNear(screen, 50, 10, 0xFF000000, 0));
@@ -140,7 +139,7 @@ TEST_F(TargetTest, PresentKeepsTheImageForReadBack) {
     // Nothing is shown before Present.
     EXPECT_TRUE(PixelNear(Presented(device), 0, 0, 0xFF000000, 0));
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    const d3d8::ArgbImage shown = Presented(device);
+    const picture::ArgbImage shown = Presented(device);
     EXPECT_TRUE(PixelNear(shown, 0, 0, 0xFFFF0000, 0));
     EXPECT_TRUE(PixelNear(shown, 63, 63, 0xFF00FF00, 0));
     // Drawing after Present changes the back buffer, not the presented picture.
@@ -157,7 +156,7 @@ TEST_F(TargetTest, MultisampledEdgesAreResolvedAtPresent) {
     device->SetVertexShader(kScreenFvf);
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex)), D3D_OK);
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    const d3d8::ArgbImage shown = Presented(device);
+    const picture::ArgbImage shown = Presented(device);
     EXPECT_TRUE(PixelNear(shown, 2, 2, 0xFFFFFFFF, 0));
     EXPECT_TRUE(PixelNear(shown, 60, 60, 0xFF000000, 0));
     int partial = 0;

@@ -6,7 +6,6 @@
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
 #include "tests/d3d8gl/gltestdevice.h"
@@ -70,8 +69,8 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-    d3d8::ArgbImage presented;
-    ASSERT_EQ(d3d8::ModelBehind(device)->ReadPresented(&presented), D3D_OK);
+    picture::ArgbImage presented;
+    ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
     const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
     ASSERT_EQ(shown.size(), presented.pixels.size());
     // Red block at the top left, green elsewhere, in the window as in the read-back.

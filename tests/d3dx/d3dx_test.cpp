@@ -33,12 +33,12 @@ protected:
         return ComPtr<IDirect3DTexture8>(SUCCEEDED(expected) ? texture : nullptr);
     }
 
-    ArgbImage Level(IDirect3DTexture8* texture, UINT level) {
+    picture::ArgbImage Level(IDirect3DTexture8* texture, UINT level) {
         IDirect3DSurface8* surface = nullptr;
         texture->GetSurfaceLevel(level, &surface);
         ComPtr<IDirect3DSurface8> owned(surface);
-        ArgbImage image;
-        EXPECT_EQ(device->Model().ReadSurface(surface, &image), D3D_OK);
+        picture::ArgbImage image;
+        EXPECT_EQ(device->ReadSurface(surface, &image), D3D_OK);
         return image;
     }
 
@@ -95,7 +95,7 @@ TEST_F(D3dxTest, PngColourTypes) {
         D3DSURFACE_DESC desc{};
         texture->GetLevelDesc(0, &desc);
         EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
-        const ArgbImage top = Level(texture.get(), 0);
+        const picture::ArgbImage top = Level(texture.get(), 0);
         EXPECT_EQ(top.width, static_cast<UINT>(c.picture.width));
         EXPECT_EQ(top.pixels, c.pixels);
     }
@@ -119,7 +119,7 @@ TEST_F(D3dxTest, JpegColourAndGrey) {
         auto texture = Load(WriteTempFile(files[f].first, files[f].second));
         ASSERT_TRUE(texture);
         EXPECT_EQ(Format(texture.get()), D3DFMT_X8R8G8B8);
-        const ArgbImage top = Level(texture.get(), 0);
+        const picture::ArgbImage top = Level(texture.get(), 0);
         for (int half = 0; half < 2; ++half) {
             const DWORD got = top.pixels[3 * 16 + (half ? 12 : 3)];
             const DWORD want = expected[f][half];
@@ -153,7 +153,7 @@ TEST_F(D3dxTest, TexturesKeepTheirSizeWithABoxFilteredChain) {
     auto small = Load(WriteTempFile("mips.png", EncodePng(picture)));
     ASSERT_TRUE(small);
     ASSERT_EQ(small->GetLevelCount(), 3u);
-    const ArgbImage level1 = Level(small.get(), 1);
+    const picture::ArgbImage level1 = Level(small.get(), 1);
     ASSERT_EQ(level1.pixels.size(), 2u);
     EXPECT_EQ(level1.pixels[0], 0x02190000u);  // red (10 + 20 + 30 + 41 + 2) / 4 = 25
     EXPECT_EQ(level1.pixels[1], 0x80008000u);  // half of each: 510 / 4 = 127.5 rounds to 128

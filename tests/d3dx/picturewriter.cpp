@@ -4,7 +4,7 @@
 
 #include <png.h>
 
-#include "platform/d3dx/jpegwrite.h"
+#include "platform/picture/jpegwrite.h"
 
 #include <unistd.h>
 
@@ -57,7 +57,7 @@ std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& pixels,
                                      int quality) {
     std::vector<std::uint8_t> out;
-    if (!d3dx::EncodeJpeg(width, height, components, pixels.data(), quality, &out))
+    if (!picture::EncodeJpeg(width, height, components, pixels.data(), quality, &out))
         throw std::runtime_error("JPEG encoding failed");
     return out;
 }

@@ -16,7 +16,7 @@
 #include "headers/3deng_dx8/SceneLoader.h"
 #include "headers/3deng_dx8/camera.h"
 #include "headers/3deng_dx8/scene.h"
-#include "platform/d3dx/imagedecode.h"
+#include "platform/picture/imagedecode.h"
 #include "show/contentnames.h"
 #include "tools/datagen/framing.h"
 
@@ -208,9 +208,9 @@ TEST(ShowPictures, DecodeToTheirSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<unsigned char> bytes;
-        ASSERT_TRUE(d3dx::ReadWholeFile(InData(c.file), &bytes));
-        d3dx::DecodedPicture picture;
-        ASSERT_TRUE(d3dx::DecodePicture(bytes.data(), bytes.size(), &picture));
+        ASSERT_TRUE(picture::ReadWholeFile(InData(c.file), &bytes));
+        picture::DecodedPicture picture;
+        ASSERT_TRUE(picture::DecodePicture(bytes.data(), bytes.size(), &picture));
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         EXPECT_EQ(picture.hasAlpha, c.alpha);
@@ -220,9 +220,9 @@ TEST(ShowPictures, DecodeToTheirSizes) {
 TEST(ShowPictures, LoadingLineIsInsideThePartTheLoadingPlaneShows) {
     // Rows the plane cuts off at the top and bottom stay the background: no text there.
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(d3dx::ReadWholeFile(InData(content::LoadingPictureFile), &bytes));
-    d3dx::DecodedPicture picture;
-    ASSERT_TRUE(d3dx::DecodePicture(bytes.data(), bytes.size(), &picture));
+    ASSERT_TRUE(picture::ReadWholeFile(InData(content::LoadingPictureFile), &bytes));
+    picture::DecodedPicture picture;
+    ASSERT_TRUE(picture::DecodePicture(bytes.data(), bytes.size(), &picture));
     const UINT hidden = static_cast<UINT>(picture.height * (1 - datagen::LoadingVisibleHeight()) / 2);
     ASSERT_GT(hidden, 0u);
     for (UINT y : {UINT{0}, hidden - 1, picture.height - hidden, picture.height - 1})
@@ -242,8 +242,8 @@ TEST(ShowDataGenerator, SameBytesOnEveryRun) {
     for (const auto& entry : std::filesystem::directory_iterator(again)) {
         const std::string name = entry.path().filename().string();
         std::vector<unsigned char> built, rerun;
-        ASSERT_TRUE(d3dx::ReadWholeFile(Data + "/" + name, &built)) << name;
-        ASSERT_TRUE(d3dx::ReadWholeFile(entry.path().string(), &rerun)) << name;
+        ASSERT_TRUE(picture::ReadWholeFile(Data + "/" + name, &built)) << name;
+        ASSERT_TRUE(picture::ReadWholeFile(entry.path().string(), &rerun)) << name;
         EXPECT_TRUE(built == rerun) << name;
         ++compared;
     }

@@ -6,7 +6,7 @@
 
 #include "headers/3deng_dx8/3dengine.h"
 #include "headers/3deng_dx8/textureman.h"
-#include "platform/d3d8/watch/watcheddevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 #include "recorded_engine.h"
 
 namespace {
@@ -322,10 +322,8 @@ TEST(CreateEngine, CompletesTheEngine) {
     RecordedEngine r;
     ASSERT_NE(r.engine, nullptr);
     const Engine& e = *r.engine;
-    // The engine holds the created device watched; the recorder is a watched device already, so
-    // it is not wrapped twice.
+    // The engine holds the created device itself.
     EXPECT_EQ(e.device, r.device);
-    EXPECT_EQ(d3d8::ModelBehind(e.device), &r.device->Model());
     IDirect3DSurface8* surface = nullptr;
     r.device->GetRenderTarget(&surface);
     EXPECT_EQ(e.savedRenderTarget, surface);
@@ -351,7 +349,7 @@ TEST(CreateEngine, TakesTheFlipChainTheRuntimeOffers) {
     config.dontCare = DontCareFlipChain;
     RecordedEngine r(config, [](ScriptedDirect3D& d3d) { d3d.maxBackBuffers = 2; });
     ASSERT_NE(r.engine, nullptr);
-    EXPECT_EQ(r.device->Model().PresentParameters().BackBufferCount, 2u);
+    EXPECT_EQ(r.device->PresentParameters().BackBufferCount, 2u);
     EXPECT_EQ(r.direct3d.creations.size(), 2u);
 }
 

@@ -66,9 +66,9 @@ TEST(EngineOnGL, FromConfigurationToPixels) {
     ASSERT_EQ(engine->Present(), D3D_OK);
     EXPECT_TRUE(std::filesystem::exists(traces + "/frame000000.trace"));
 
-    auto* model = d3d8::ModelBehind(engine->device);
+    auto* model = d3d8::AsModel(engine->device);
     ASSERT_NE(model, nullptr);
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     ASSERT_EQ(model->ReadPresented(&image), D3D_OK);
     ASSERT_EQ(image.width, 640u);
     ASSERT_EQ(image.height, 480u);

@@ -18,7 +18,6 @@
 #include "headers/3deng_dx8/textureman.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ ChunkWriter RenderScene() {
     });
 }
 
-void SavePng(const d3d8::ArgbImage& image, const std::string& path) {
+void SavePng(const picture::ArgbImage& image, const std::string& path) {
     std::vector<std::uint8_t> rgb;
     for (DWORD p : image.pixels) {
         rgb.push_back(std::uint8_t(p >> 16));
@@ -116,8 +115,8 @@ TEST(SceneRender, LoadedSceneDrawsWithItsCameraLightsAndMaterials) {
     engine.device->EndScene();
     engine.Present();
 
-    d3d8::ArgbImage image;
-    ASSERT_EQ(d3d8::ModelBehind(engine.device)->ReadPresented(&image), D3D_OK);
+    picture::ArgbImage image;
+    ASSERT_EQ(d3d8::AsModel(engine.device)->ReadPresented(&image), D3D_OK);
     ASSERT_EQ(image.width, Width);
     SavePng(image, "scene_render.png");
     auto at = [&](UINT x, UINT y) { return image.pixels[std::size_t(y) * image.width + x]; };

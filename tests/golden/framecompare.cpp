@@ -6,7 +6,7 @@
 
 namespace golden {
 
-FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference) {
+FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference) {
     FrameDifference d;
     if (frame.width != reference.width || frame.height != reference.height || frame.pixels.empty()) {
         d.sizesMatch = false;

@@ -19,7 +19,7 @@ constexpr int ChangedStep = 24;
 constexpr double MaxMeanDifference = 0.6;
 constexpr double MaxChangedFraction = 0.0005;
 
-FrameDifference Compare(const d3d8::ArgbImage& frame, const d3d8::ArgbImage& reference);
+FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference);
 bool Matches(const FrameDifference& d);
 std::string Describe(const FrameDifference& d);
 

@@ -14,7 +14,7 @@
 #include "golden/framecompare.h"
 #include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/scene.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 #include "show/contentnames.h"
 #include "show/heartscene.h"
 #include "show/showtimes.h"
@@ -41,12 +41,12 @@ fs::path Capture(const std::string& name, const std::vector<double>& times, cons
         capture::ShowRunner runner(Fps, Width, Height);
         if (!runner.Start()) std::exit(4);
         std::int64_t n = 0;
-        d3d8::ArgbImage image;
+        picture::ArgbImage image;
         for (double t : times) {
             const std::int64_t wanted = runner.FrameAt(t);
             for (; n < wanted; ++n) runner.RenderFrame(n, false);
             if (change && t == times.front()) change();
-            if (!runner.RenderFrame(n++) || !runner.ReadFrame(image) || !d3dx::WritePngRgb(folder / PictureName(t), image))
+            if (!runner.RenderFrame(n++) || !runner.ReadFrame(image) || !picture::WritePngRgb(folder / PictureName(t), image))
                 std::exit(5);
         }
         runner.Finish();
@@ -72,7 +72,7 @@ TEST(GoldenFrames, ShowMatchesItsReferences) {
 TEST(GoldenFrames, SameTimeTwiceGivesTheSamePixels) {
     const fs::path first = Capture("golden_first", {10.0});
     const fs::path second = Capture("golden_second", {10.0});
-    const d3d8::ArgbImage a = tracetest::ReadSnapshot(first / PictureName(10.0));
+    const picture::ArgbImage a = tracetest::ReadSnapshot(first / PictureName(10.0));
     ASSERT_FALSE(a.pixels.empty());
     EXPECT_EQ(a.pixels, tracetest::ReadSnapshot(second / PictureName(10.0)).pixels);
 }

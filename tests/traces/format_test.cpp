@@ -14,7 +14,7 @@
 #include "platform/d3d8/trace/tracevertex.h"
 #include "tests/traces/snapshotfile.h"
 #include "tools/replay/texturefill.h"
-#include "tools/replay/traceparser.h"
+#include "platform/d3d8/trace/tracereader.h"
 
 namespace {
 
@@ -90,16 +90,16 @@ TEST(TraceNumbers, FloatTextReadsBackExactly) {
 }
 
 TEST(TraceLines, CommentsAndBlanksAreDropped) {
-    using replay::Tokenise;
+    using d3d8::trace::Tokenise;
     EXPECT_EQ(Tokenise("SetRenderState 137 0  # LIGHTING"), (std::vector<std::string>{"SetRenderState", "137", "0"}));
     EXPECT_EQ(Tokenise("\tClear\t3 0xFF203040   1 0\r"),
               (std::vector<std::string>{"Clear", "3", "0xFF203040", "1", "0"}));
     EXPECT_TRUE(Tokenise("# only a comment").empty());
     EXPECT_TRUE(Tokenise("   ").empty());
 
-    std::istringstream text("# heading\n\nPresent\n" + std::string(replay::kMaxLineLength + 1, 'x') + "\nEndScene\n");
-    replay::TraceReader reader(text);
-    replay::TraceLine line;
+    std::istringstream text("# heading\n\nPresent\n" + std::string(d3d8::trace::kMaxLineLength + 1, 'x') + "\nEndScene\n");
+    d3d8::trace::TraceReader reader(text);
+    d3d8::trace::TraceLine line;
     bool tooLong = false;
     ASSERT_TRUE(reader.Next(&line, &tooLong));
     EXPECT_EQ(line.number, 3);
@@ -220,9 +220,9 @@ TEST(TracePatterns, FollowTheFormatsFormulas) {
 
 TEST(TracePam, RoundTripsAndRefusesOtherKinds) {
     const std::filesystem::path folder = tracetest::FreshFolder("pam");
-    const d3d8::ArgbImage image{3, 2, {0xFF102030, 0x00FFFFFF, 0x80000000, 0x01020304, 0xFEDCBA98, 0x7F7F7F7F}};
+    const picture::ArgbImage image{3, 2, {0xFF102030, 0x00FFFFFF, 0x80000000, 0x01020304, 0xFEDCBA98, 0x7F7F7F7F}};
     ASSERT_TRUE(WritePam(folder / "a.pam", image));
-    d3d8::ArgbImage back;
+    picture::ArgbImage back;
     std::string error;
     ASSERT_TRUE(ReadPam(folder / "a.pam", &back, &error)) << error;
     EXPECT_EQ(back.width, 3u);

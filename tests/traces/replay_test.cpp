@@ -162,9 +162,9 @@ protected:
 std::filesystem::path TraceReplay::out_;
 
 TEST_F(TraceReplay, SnapshotsFollowTheFormulas) {
-    std::map<std::string, d3d8::ArgbImage> images;
+    std::map<std::string, picture::ArgbImage> images;
     for (const PixelCase& c : Cases()) {
-        d3d8::ArgbImage& image = images[c.snapshot];
+        picture::ArgbImage& image = images[c.snapshot];
         if (image.pixels.empty()) image = tracetest::ReadSnapshot(out_ / (std::string(c.snapshot) + ".png"));
         ASSERT_GT(image.width, c.x) << c.snapshot;
         ASSERT_GT(image.height, c.y) << c.snapshot;
@@ -198,7 +198,7 @@ TEST(ReplayTool, ReportsBadLinesAndGoesOn) {
     }
     EXPECT_EQ(report.find("example.trace:"), std::string::npos) << report;
 
-    const d3d8::ArgbImage after = tracetest::ReadSnapshot(out / "errors-after.png");
+    const picture::ArgbImage after = tracetest::ReadSnapshot(out / "errors-after.png");
     ASSERT_EQ(after.width, 256u);
     EXPECT_TRUE(gltest::PixelNear(after, 2, 2, 0xFF102030, 0));
     EXPECT_TRUE(gltest::PixelNear(after, 128, 128, 0xFFFFFFFF, 0)) << "the draw after the errors";

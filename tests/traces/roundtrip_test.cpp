@@ -149,11 +149,9 @@ class Recording : public ::testing::Test {
 protected:
     void SetUp() override {
         D3DPRESENT_PARAMETERS p = replay::TraceDeviceParameters(kWidth, kHeight, nullptr);
-        IDirect3DDevice8* gl = nullptr;
-        ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &gl),
-                  D3D_OK);
-        device = d3d8::WatchDevice(gl);
-        ASSERT_NE(d3d8::WatcherOf(device), nullptr);
+        ASSERT_EQ(
+            CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+            D3D_OK);
     }
     void TearDown() override {
         resources.clear();
@@ -261,15 +259,15 @@ TEST_F(Recording, ARecordedFrameReplaysToTheSamePixels) {
     device->SetTexture(1, nullptr);
     device->EndScene();
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    d3d8::ArgbImage presented;
-    ASSERT_EQ(d3d8::ModelBehind(device)->ReadPresented(&presented), D3D_OK);
+    picture::ArgbImage presented;
+    ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
 
     // Frame 2 is not recorded.
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    // Done after its last frame, and no longer watching: the device is back to forwarding only.
+    // Done after its last frame, and dropped: nothing watches the device any more.
     EXPECT_TRUE(recording->Done());
-    EXPECT_TRUE(d3d8::WatcherOf(device)->Sinks().empty());
+    EXPECT_TRUE(d3d8::AsModel(device)->Sinks().empty());
     EXPECT_TRUE(recording->Warnings().empty()) << recording->Warnings().front();
     EXPECT_FALSE(recording->WriteFailed());
     EXPECT_TRUE(std::filesystem::exists(folder / "frame000001.trace"));
@@ -282,7 +280,7 @@ TEST_F(Recording, ARecordedFrameReplaysToTheSamePixels) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    const d3d8::ArgbImage replayed = tracetest::ReadSnapshot(out / "frame000001-final.png");
+    const picture::ArgbImage replayed = tracetest::ReadSnapshot(out / "frame000001-final.png");
     ASSERT_EQ(replayed.width, kWidth);
     ASSERT_EQ(replayed.height, kHeight);
     std::size_t differing = 0;

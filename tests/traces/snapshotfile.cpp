@@ -5,15 +5,15 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/d3dx/imagedecode.h"
+#include "platform/picture/imagedecode.h"
 
 namespace tracetest {
 
-d3d8::ArgbImage ReadSnapshot(const std::filesystem::path& file) {
-    d3d8::ArgbImage image;
+picture::ArgbImage ReadSnapshot(const std::filesystem::path& file) {
+    picture::ArgbImage image;
     std::vector<unsigned char> bytes;
-    d3dx::DecodedPicture picture;
-    if (!d3dx::ReadWholeFile(file.string(), &bytes) || !d3dx::DecodePng(bytes.data(), bytes.size(), &picture)) {
+    picture::DecodedPicture picture;
+    if (!picture::ReadWholeFile(file.string(), &bytes) || !picture::DecodePng(bytes.data(), bytes.size(), &picture)) {
         return image;
     }
     image.width = picture.width;

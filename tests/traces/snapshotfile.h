@@ -9,7 +9,7 @@
 namespace tracetest {
 
 // The PNG as ARGB pixels (alpha 0xFF); an empty image when it cannot be read.
-d3d8::ArgbImage ReadSnapshot(const std::filesystem::path& file);
+picture::ArgbImage ReadSnapshot(const std::filesystem::path& file);
 // An empty folder `name` under the working directory, the test's own fresh folder.
 std::filesystem::path FreshFolder(const std::string& name);
 // The whole text of a file.

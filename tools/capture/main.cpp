@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "platform/d3d8/trace/tracerecording.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 #include "tools/capture/frametimes.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         lastFrame = std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
     }
 
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     capture::VideoEncoder video;
     capture::FrameTimes timing;
     std::string audioFile;
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         }
         if (pictures.count(n)) {
             const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
-            if (!runner.ReadFrame(image) || !d3dx::WritePngRgb(file, image)) {
+            if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
                 status = Fail("cannot write " + file.string());
                 break;
             }

@@ -8,7 +8,7 @@
 #include "app/window.h"
 #include "headers/3deng_dx8/3dengine.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 #include "show/showstate.h"
 #include "show/showtimes.h"
 
@@ -78,18 +78,18 @@ bool ShowRunner::RenderFrame(std::int64_t n, bool pixels) {
     return !PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
 }
 
-bool ShowRunner::ReadFrame(d3d8::ArgbImage& image) {
-    d3d8::ModelDevice* model = engine ? d3d8::ModelBehind(engine->device) : nullptr;
+bool ShowRunner::ReadFrame(picture::ArgbImage& image) {
+    d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
     return model != nullptr && model->ReadPresented(&image) == D3D_OK;
 }
 
 bool ShowRunner::KeepFrameCopies() {
-    d3d8::ModelDevice* model = engine ? d3d8::ModelBehind(engine->device) : nullptr;
+    d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
     return model != nullptr && model->KeepPresentedCopies(true) == D3D_OK;
 }
 
-bool ShowRunner::ReadFrameCopy(unsigned framesAgo, d3d8::ArgbImage& image) {
-    d3d8::ModelDevice* model = engine ? d3d8::ModelBehind(engine->device) : nullptr;
+bool ShowRunner::ReadFrameCopy(unsigned framesAgo, picture::ArgbImage& image) {
+    d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
     return model != nullptr && model->ReadPresentedCopy(framesAgo, &image) == D3D_OK;
 }
 

@@ -31,11 +31,11 @@ public:
     // `pixels` false the frame runs in full but writes no pixel.
     bool RenderFrame(std::int64_t n, bool pixels = true);
     // What the last frame presented, top row first.
-    bool ReadFrame(d3d8::ArgbImage& image);
+    bool ReadFrame(picture::ArgbImage& image);
     // From now on each frame is also copied without waiting for it; ReadFrameCopy(1) then reads
     // the frame before the last one while the last one may still be drawing.
     bool KeepFrameCopies();
-    bool ReadFrameCopy(unsigned framesAgo, d3d8::ArgbImage& image);
+    bool ReadFrameCopy(unsigned framesAgo, picture::ArgbImage& image);
     // Seconds from `start` until the last frame was drawn in full: the frame is waited for by
     // reading it back, and a second read-back's time, the read-back's own cost, taken off.
     double SyncedRenderSeconds(std::chrono::steady_clock::time_point start);
@@ -58,7 +58,7 @@ private:
     Engine* engine = nullptr;
     bool finished = false;
     bool drawingPixels = true;
-    d3d8::ArgbImage readBack;
+    picture::ArgbImage readBack;
 };
 
 }  // namespace capture

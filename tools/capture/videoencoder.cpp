@@ -82,7 +82,7 @@ bool VideoEncoder::Open(const std::string& file, int width, int height, int fps,
     return true;
 }
 
-bool VideoEncoder::WriteFrame(const d3d8::ArgbImage& image) {
+bool VideoEncoder::WriteFrame(const picture::ArgbImage& image) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return queue.size() < MaxQueued || broken; });
     if (broken) return false;

@@ -26,7 +26,7 @@ public:
 
     bool Open(const std::string& file, int width, int height, int fps, const std::string& audioFile, std::string& error);
     // Queues the frame for ffmpeg and returns; false once ffmpeg stopped taking frames.
-    bool WriteFrame(const d3d8::ArgbImage& image);
+    bool WriteFrame(const picture::ArgbImage& image);
     // Sends what is queued, ends the input and waits for ffmpeg to finish the file; true when it did.
     bool Close();
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/d3dx/jpegwrite.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/jpegwrite.h"
+#include "platform/picture/pngwrite.h"
 #include "tools/datagen/fonthandle.h"
 
 namespace datagen {
@@ -60,7 +60,7 @@ bool Picture::SaveJpeg(const std::string& path, int quality) const {
     rgb.reserve(pixels.size() * 3);
     for (const Colour& c : pixels) rgb.insert(rgb.end(), {ToByte(c.r), ToByte(c.g), ToByte(c.b)});
     std::vector<std::uint8_t> bytes;
-    if (!d3dx::EncodeJpeg(width, height, 3, rgb.data(), quality, &bytes)) return false;
+    if (!picture::EncodeJpeg(width, height, 3, rgb.data(), quality, &bytes)) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -68,20 +68,20 @@ bool Picture::SaveJpeg(const std::string& path, int quality) const {
 }
 
 bool Picture::SavePng(const std::string& path, bool withAlpha) const {
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     image.width = static_cast<UINT>(width);
     image.height = static_cast<UINT>(height);
     for (const Colour& c : pixels)
         image.pixels.push_back(DWORD{ToByte(c.a)} << 24 | DWORD{ToByte(c.r)} << 16 | DWORD{ToByte(c.g)} << 8 |
                                ToByte(c.b));
-    return withAlpha ? d3dx::WritePngRgba(path, image) : d3dx::WritePngRgb(path, image);
+    return withAlpha ? picture::WritePngRgba(path, image) : picture::WritePngRgb(path, image);
 }
 
 bool Picture::SaveGreyPng(const std::string& path) const {
     std::vector<std::uint8_t> grey;
     grey.reserve(pixels.size());
     for (const Colour& c : pixels) grey.push_back(ToByte(c.r));
-    return d3dx::WritePngGrey(path, static_cast<UINT>(width), static_cast<UINT>(height), grey.data(),
+    return picture::WritePngGrey(path, static_cast<UINT>(width), static_cast<UINT>(height), grey.data(),
                               static_cast<std::size_t>(width));
 }
 

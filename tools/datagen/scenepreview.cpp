@@ -25,8 +25,7 @@
 #include "headers/3deng_dx8/scene.h"
 #include "headers/3deng_dx8/texgen_wrap.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 
 namespace {
 
@@ -202,9 +201,9 @@ int main(int argc, char** argv) {
     engine->device->EndScene();
     engine->Present();
 
-    d3d8::ArgbImage image;
-    d3d8::ModelDevice* model = d3d8::ModelBehind(engine->device);
-    if (!model || FAILED(model->ReadPresented(&image)) || !d3dx::WritePngRgb(o.out, image)) {
+    picture::ArgbImage image;
+    d3d8::ModelDevice* model = d3d8::AsModel(engine->device);
+    if (!model || FAILED(model->ReadPresented(&image)) || !picture::WritePngRgb(o.out, image)) {
         std::fprintf(stderr, "scenepreview: cannot write %s\n", o.out.c_str());
         return 1;
     }

@@ -11,9 +11,8 @@
 #include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 #include "platform/d3dx/d3dx8.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 #include "platform/win32/perfcounter.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
@@ -197,9 +196,9 @@ int main(int argc, char** argv) {
         device->Present(nullptr, nullptr, nullptr, nullptr);
         if (window != nullptr) Sleep(10);
     }
-    d3d8::ArgbImage image;
-    d3d8::ModelBehind(device)->ReadPresented(&image);
-    const bool written = d3dx::WritePngRgb(output, image);
+    picture::ArgbImage image;
+    d3d8::AsModel(device)->ReadPresented(&image);
+    const bool written = picture::WritePngRgb(output, image);
     device->SetTexture(0, nullptr);
     texture->Release();
     device->Release();

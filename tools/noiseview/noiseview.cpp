@@ -3,7 +3,7 @@
 // Grey is the value that becomes the texture's alpha: black areas are transparent in the show.
 #include "headers/3deng_dx8/colorimage.h"
 
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@ bool WriteGreyPng(const std::string& path, const ColorImage& image, int frame) {
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(image.sliceSize));
     const PackedColor* slice = image.pixels.get() + static_cast<std::size_t>(image.sliceSize) * frame;
     for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(slice[i] & 0xFF);
-    return d3dx::WritePngGrey(path, image.width, image.height, grey.data(), image.width);
+    return picture::WritePngGrey(path, image.width, image.height, grey.data(), image.width);
 }
 
 }  // namespace

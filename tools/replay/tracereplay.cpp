@@ -11,8 +11,8 @@
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracetext.h"
 #include "platform/d3d8/trace/tracevertex.h"
-#include "platform/d3d8/watch/watcheddevice.h"
-#include "platform/d3dx/pngwrite.h"
+#include "platform/d3d8/model/modeldevice.h"
+#include "platform/picture/pngwrite.h"
 #include "tools/replay/texturefill.h"
 
 namespace replay {
@@ -21,12 +21,6 @@ namespace {
 using d3d8::trace::ParseDword;
 using d3d8::trace::ParseFloat;
 using d3d8::trace::ParseInteger;
-
-struct CommandEntry {
-    const char* name;
-    int args;  // -1: checked by the handler
-    void (TraceReplayer::*run)(const TraceLine&);
-};
 
 std::string ResultText(HRESULT result) {
     char hex[16];
@@ -40,7 +34,7 @@ std::string ResultText(HRESULT result) {
 
 bool IsDataLine(const TraceLine& line) {
     const std::string& c = line.Command();
-    return c == "v" || c == "vtx" || c == "i";
+    return c == d3d8::trace::kBriefVertexLine || c == d3d8::trace::kFullVertexLine || c == d3d8::trace::kIndexLine;
 }
 
 // A snapshot name may not lead out of the output folder.
@@ -89,7 +83,7 @@ int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::p
     }
     int count = 0;
     {
-        TraceReplayer replayer(*d3d8::ModelBehind(device), trace.parent_path(), outDir,
+        TraceReplayer replayer(*d3d8::AsModel(device), trace.parent_path(), outDir,
                                trace.stem().string() + "-", label, errors);
         count = replayer.Run(in);
     }
@@ -113,40 +107,16 @@ TraceReplayer::TraceReplayer(d3d8::ModelDevice& device, std::filesystem::path tr
 }
 
 int TraceReplayer::Run(std::istream& trace) {
-    static const CommandEntry kCommands[] = {
-        {"SetRenderState", 2, &TraceReplayer::SetRenderState},
-        {"SetTextureStageState", 3, &TraceReplayer::SetTextureStageState},
-        {"SetTransform", 17, &TraceReplayer::SetTransform},
-        {"SetLight", 27, &TraceReplayer::SetLight},
-        {"LightEnable", 2, &TraceReplayer::LightEnable},
-        {"SetMaterial", 17, &TraceReplayer::SetMaterial},
-        {"CreateTexture", 7, &TraceReplayer::CreateTexture},
-        {"FillTexture", -1, &TraceReplayer::FillTexture},
-        {"LoadTexture", 3, &TraceReplayer::LoadTexture},
-        {"SetTexture", 2, &TraceReplayer::SetTexture},
-        {"SetVertexShader", 1, &TraceReplayer::SetVertexShader},
-        {"SetViewport", 6, &TraceReplayer::SetViewport},
-        {"DrawPrimitiveUP", 2, &TraceReplayer::DrawPrimitiveUP},
-        {"DrawIndexedPrimitiveUP", 3, &TraceReplayer::DrawIndexedPrimitiveUP},
-        {"Clear", 4, &TraceReplayer::Clear},
-        {"BeginScene", 0, &TraceReplayer::BeginScene},
-        {"EndScene", 0, &TraceReplayer::EndScene},
-        {"SetRenderTarget", 1, &TraceReplayer::SetRenderTarget},
-        {"Present", 0, &TraceReplayer::Present},
-        {"Snapshot", 1, &TraceReplayer::Snapshot},
-    };
     TraceReader reader(trace);
     reader_ = &reader;
     TraceLine line;
     bool tooLong = false;
     while (reader.Next(&line, &tooLong)) {
         if (tooLong) {
-            Error(line, "line longer than " + std::to_string(kMaxLineLength) + " characters");
+            Error(line, "line longer than " + std::to_string(d3d8::trace::kMaxLineLength) + " characters");
             continue;
         }
-        const CommandEntry* command = nullptr;
-        for (const CommandEntry& entry : kCommands)
-            if (line.Command() == entry.name) command = &entry;
+        const d3d8::trace::CommandSpec* command = d3d8::trace::FindCommand(line.Command());
         if (command == nullptr) {
             if (IsDataLine(line)) {
                 Error(line, "'" + line.Command() + "' line outside a draw");
@@ -160,13 +130,41 @@ int TraceReplayer::Run(std::istream& trace) {
         if (command->args >= 0 && line.ArgCount() != static_cast<std::size_t>(command->args)) {
             Error(line, "wrong argument count for " + line.Command() + ": " + std::to_string(line.ArgCount()) +
                             " given, " + std::to_string(command->args) + " expected");
-            if (line.Command().rfind("Draw", 0) == 0) ReadDrawData(line, false, 0, 0);
+            const bool draw = command->command == d3d8::trace::Command::DrawPrimitiveUP ||
+                              command->command == d3d8::trace::Command::DrawIndexedPrimitiveUP;
+            if (draw) ReadDrawData(line, false, 0, 0);
             continue;
         }
-        (this->*command->run)(line);
+        Execute(command->command, line);
     }
     reader_ = nullptr;
     return errorCount_;
+}
+
+void TraceReplayer::Execute(d3d8::trace::Command command, const TraceLine& line) {
+    using d3d8::trace::Command;
+    switch (command) {
+        case Command::SetRenderState: return SetRenderState(line);
+        case Command::SetTextureStageState: return SetTextureStageState(line);
+        case Command::SetTransform: return SetTransform(line);
+        case Command::SetLight: return SetLight(line);
+        case Command::LightEnable: return LightEnable(line);
+        case Command::SetMaterial: return SetMaterial(line);
+        case Command::CreateTexture: return CreateTexture(line);
+        case Command::FillTexture: return FillTexture(line);
+        case Command::LoadTexture: return LoadTexture(line);
+        case Command::SetTexture: return SetTexture(line);
+        case Command::SetVertexShader: return SetVertexShader(line);
+        case Command::SetViewport: return SetViewport(line);
+        case Command::DrawPrimitiveUP: return DrawPrimitiveUP(line);
+        case Command::DrawIndexedPrimitiveUP: return DrawIndexedPrimitiveUP(line);
+        case Command::Clear: return Clear(line);
+        case Command::BeginScene: return BeginScene(line);
+        case Command::EndScene: return EndScene(line);
+        case Command::SetRenderTarget: return SetRenderTarget(line);
+        case Command::Present: return Present(line);
+        case Command::Snapshot: return Snapshot(line);
+    }
 }
 
 // ---- Errors and arguments -------------------------------------------------------------------
@@ -370,7 +368,7 @@ void TraceReplayer::LoadTexture(const TraceLine& line) {
         Error(line, "'" + line.tokens[3] + "' is not a file inside the trace's folder");
         return;
     }
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     std::string why;
     if (!d3d8::trace::ReadPam(traceFolder_ / relative, &image, &why)) {
         Error(line, line.Text() + ": " + why);
@@ -429,7 +427,7 @@ void TraceReplayer::Snapshot(const TraceLine& line) {
     }
     IDirect3DSurface8* target = nullptr;
     HRESULT hr = device_.GetRenderTarget(&target);
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     if (SUCCEEDED(hr)) {
         hr = device_.ReadSurface(target, &image);
         target->Release();
@@ -439,7 +437,7 @@ void TraceReplayer::Snapshot(const TraceLine& line) {
         return;
     }
     const std::filesystem::path file = outDir_ / (snapshotPrefix_ + name + ".png");
-    if (!d3dx::WritePngRgb(file, image)) Error(line, line.Text() + ": cannot write '" + file.string() + "'");
+    if (!picture::WritePngRgb(file, image)) Error(line, line.Text() + ": cannot write '" + file.string() + "'");
 }
 
 // ---- Draws ----------------------------------------------------------------------------------
@@ -462,7 +460,7 @@ void TraceReplayer::ReadIndexLine(const TraceLine& line, std::uint64_t indexCoun
 
 void TraceReplayer::ReadVertexLine(const TraceLine& line, VertexData* data) {
     using d3d8::trace::TraceVertex;
-    const bool brief = line.Command() == "v";
+    const bool brief = line.Command() == d3d8::trace::kBriefVertexLine;
     const std::size_t args = line.ArgCount();
     if ((brief && args != 9) || (!brief && args != 17 && args != 18)) {
         Error(line, "wrong argument count for " + line.Command() + ": " + std::to_string(args) + " given, " +
@@ -505,11 +503,13 @@ TraceReplayer::VertexData TraceReplayer::ReadDrawData(const TraceLine& draw, boo
     bool tooLong = false;
     while (reader_->Next(&line, &tooLong)) {
         if (tooLong) {
-            Error(line, "line longer than " + std::to_string(kMaxLineLength) + " characters");
+            Error(line, "line longer than " + std::to_string(d3d8::trace::kMaxLineLength) + " characters");
             data.broken = true;
             continue;
         }
-        const bool isIndex = line.Command() == "i", isVertex = line.Command() == "v" || line.Command() == "vtx";
+        const bool isIndex = line.Command() == d3d8::trace::kIndexLine;
+        const bool isVertex =
+            line.Command() == d3d8::trace::kBriefVertexLine || line.Command() == d3d8::trace::kFullVertexLine;
         // A counted draw takes its indices first, then its vertices, and no more.
         const bool wanted = !counted || (isIndex && verticesRead == 0 && data.indices.size() < indexCount) ||
                             (isVertex && verticesRead < vertexCount);

@@ -13,9 +13,13 @@
 #include "platform/d3d8/comptr.h"
 #include "platform/d3d8/model/fvf.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "tools/replay/traceparser.h"
+#include "platform/d3d8/trace/tracecommands.h"
+#include "platform/d3d8/trace/tracereader.h"
 
 namespace replay {
+
+using d3d8::trace::TraceLine;
+using d3d8::trace::TraceReader;
 
 struct ReplayOptions {
     UINT width = 256;
@@ -50,7 +54,8 @@ private:
         bool broken = false;
     };
 
-    void Execute(const TraceLine& line);
+    // Runs one command line whose argument count was checked.
+    void Execute(d3d8::trace::Command command, const TraceLine& line);
     void Error(const TraceLine& line, const std::string& message);
     void Check(const TraceLine& line, HRESULT result);
     bool Dword(const TraceLine& line, std::size_t arg, DWORD* value);

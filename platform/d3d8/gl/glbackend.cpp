@@ -323,7 +323,7 @@ HRESULT Backend::LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked
         return d3d8::Refuse(d3d8::Failure::NotLockable);
     }
     context_->MakeCurrent();
-    d3d8::ArgbImage image;
+    picture::ArgbImage image;
     if (!targets_.ReadColor(surface, &image)) return d3d8::Refuse(d3d8::Failure::NotReadable);
     const UINT bytesPerPixel = d3d8::BytesPerPixel(surface.Format());
     const UINT pitch = surface.Width() * bytesPerPixel;
@@ -359,13 +359,13 @@ HRESULT Backend::UnlockSurface(d3d8::ModelSurface& surface) {
     return result;
 }
 
-HRESULT Backend::ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image) {
+HRESULT Backend::ReadSurface(d3d8::ModelSurface& surface, picture::ArgbImage* image) {
     if (surface.Kind() == d3d8::SurfaceKind::DepthStencil) return d3d8::Refuse(d3d8::Failure::DepthSurfaceRead);
     context_->MakeCurrent();
     return targets_.ReadColor(surface, image) ? D3D_OK : d3d8::Refuse(d3d8::Failure::NotReadable);
 }
 
-HRESULT Backend::ReadPresented(d3d8::ArgbImage* image) {
+HRESULT Backend::ReadPresented(picture::ArgbImage* image) {
     context_->MakeCurrent();
     const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
     image->width = backBuffer.Width();
@@ -378,7 +378,7 @@ HRESULT Backend::ReadPresented(d3d8::ArgbImage* image) {
     return D3D_OK;
 }
 
-void Backend::FinishReadBack(d3d8::ArgbImage* image) const {
+void Backend::FinishReadBack(picture::ArgbImage* image) const {
     if (!presentedHasAlpha_) {
         for (DWORD& pixel : image->pixels) pixel |= 0xFF000000u;
     }
@@ -423,7 +423,7 @@ void Backend::StartPresentedCopy() {
     ++copiesMade_;
 }
 
-HRESULT Backend::ReadPresentedCopy(UINT framesAgo, d3d8::ArgbImage* image) {
+HRESULT Backend::ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) {
     if (copyBuffers_[0] == 0 || framesAgo > 1 || framesAgo >= copiesMade_) {
         return d3d8::Refuse(d3d8::Failure::NothingPresented);
     }

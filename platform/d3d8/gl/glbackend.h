@@ -37,13 +37,10 @@ public:
     void ResourceDestroyed(std::uint64_t id) override;
     HRESULT LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockSurface(d3d8::ModelSurface& surface) override;
-    HRESULT ReadSurface(d3d8::ModelSurface& surface, d3d8::ArgbImage* image) override;
-    HRESULT ReadPresented(d3d8::ArgbImage* image) override;
+    HRESULT ReadSurface(d3d8::ModelSurface& surface, picture::ArgbImage* image) override;
+    HRESULT ReadPresented(picture::ArgbImage* image) override;
     HRESULT KeepPresentedCopies(bool on) override;
-    HRESULT ReadPresentedCopy(UINT framesAgo, d3d8::ArgbImage* image) override;
-
-    // Number of generated programs so far (for tests and benchmarks).
-    std::size_t ProgramCount() const { return programs_.Size(); }
+    HRESULT ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) override;
 
 private:
     struct LockedSurface {
@@ -82,7 +79,7 @@ private:
     // says when its copy is done; only while KeepPresentedCopies is on.
     void StartPresentedCopy();
     void ReleasePresentedCopies();
-    void FinishReadBack(d3d8::ArgbImage* image) const;
+    void FinishReadBack(picture::ArgbImage* image) const;
     GLuint copyBuffers_[2] = {0, 0};
     GLsync copyFences_[2] = {nullptr, nullptr};
     UINT copiesMade_ = 0;

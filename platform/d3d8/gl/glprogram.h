@@ -73,7 +73,6 @@ public:
     // The program for the key, generated and linked on first use; null if GL rejects it (the
     // log is printed to stderr).
     Program* Get(const ProgramKey& key);
-    std::size_t Size() const { return programs_.size(); }
 
 private:
     std::unordered_map<ProgramKey, std::unique_ptr<Program>, ProgramKeyHash> programs_;

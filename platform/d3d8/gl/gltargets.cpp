@@ -118,7 +118,7 @@ GLuint TargetStore::ResolveTexture(UINT width, UINT height) {
     return resolveFbo_;
 }
 
-bool TargetStore::ReadColor(d3d8::ModelSurface& color, d3d8::ArgbImage* out) {
+bool TargetStore::ReadColor(d3d8::ModelSurface& color, picture::ArgbImage* out) {
     ColorImage image;
     if (!Color(color, &image)) return false;
     const UINT width = color.Width(), height = color.Height();

@@ -37,7 +37,7 @@ public:
     // build it.
     bool Framebuffer(d3d8::ModelSurface& color, d3d8::ModelSurface* depth, FramebufferInfo* info);
     // A colour surface's pixels as ARGB rows (multisampled surfaces resolved first).
-    bool ReadColor(d3d8::ModelSurface& color, d3d8::ArgbImage* image);
+    bool ReadColor(d3d8::ModelSurface& color, picture::ArgbImage* image);
     // Replaces a single-sampled colour surface's pixels with ARGB rows.
     bool WriteColor(d3d8::ModelSurface& color, const DWORD* argb);
     void Destroy(std::uint64_t id);

@@ -34,6 +34,7 @@
 #include "platform/d3d8/model/fvf.h"
 #include "platform/d3d8/model/resources.h"
 #include "platform/d3d8/model/failure.h"
+#include "platform/picture/argbimage.h"
 
 namespace d3d8 {
 
@@ -89,13 +90,6 @@ struct ClearDescription {
     std::vector<D3DRECT> rects;
 };
 
-// A picture read back from the device: width x height ARGB pixels, row 0 at the top.
-struct ArgbImage {
-    UINT width = 0;
-    UINT height = 0;
-    std::vector<DWORD> pixels;
-};
-
 class DeviceBackend {
 public:
     virtual ~DeviceBackend() = default;
@@ -114,15 +108,15 @@ public:
         return Refuse(Failure::NotLockable);
     }
     virtual HRESULT UnlockSurface(ModelSurface& surface) { return Refuse(Failure::NotLocked); }
-    virtual HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) { return Refuse(Failure::NotReadable); }
-    virtual HRESULT ReadPresented(ArgbImage* image) { return Refuse(Failure::NothingPresented); }
+    virtual HRESULT ReadSurface(ModelSurface& surface, picture::ArgbImage* image) { return Refuse(Failure::NotReadable); }
+    virtual HRESULT ReadPresented(picture::ArgbImage* image) { return Refuse(Failure::NothingPresented); }
     // With `on`, every later Present also starts a copy of the presented image that does not wait
     // for the drawing to finish; the last two are kept for ReadPresentedCopy. Off by default, so a
     // program that never reads its frames pays nothing.
     virtual HRESULT KeepPresentedCopies(bool on) { return Refuse(Failure::NotReadable); }
     // The kept copy of the image presented `framesAgo` Presents ago (0 = the last, at most 1):
     // reading the frame before the last one lets the next frame be drawn meanwhile.
-    virtual HRESULT ReadPresentedCopy(UINT framesAgo, ArgbImage* image) { return Refuse(Failure::NothingPresented); }
+    virtual HRESULT ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) { return Refuse(Failure::NothingPresented); }
 };
 
 }  // namespace d3d8

@@ -72,7 +72,7 @@ namespace d3d8 {
     X(SceneOpen, "BeginScene inside a scene")                                                            \
     X(SceneNotOpen, "EndScene outside a scene")                                                          \
     /* Trace recording */                                                                                \
-    X(NotWatched, "the device is not one WatchDevice returned")                                          \
+    X(NotAModel, "the device is not a device model")                                                     \
     X(FrameRange, "no frames, or a first frame already past")                                            \
     X(RecordingInProgress, "a recording is in progress")
 

@@ -62,14 +62,19 @@ HRESULT CreateModelDevice(const DeviceCreation& creation, D3DPRESENT_PARAMETERS*
     const HRESULT checked = CheckPresentParameters(parameters, creation);
     if (FAILED(checked)) return checked;
     auto* made = new ModelDevice(creation, *parameters, std::move(backend));
-    const HRESULT initialised = made->Backend().Initialise(*made);
-    if (FAILED(initialised)) {
-        made->Release();
-        return initialised;
-    }
+    const HRESULT initialised = InitialiseModelDevice(made);
+    if (FAILED(initialised)) return initialised;
     *device = made;
     return D3D_OK;
 }
+
+HRESULT InitialiseModelDevice(ModelDevice* made) {
+    const HRESULT initialised = made->Backend().Initialise(*made);
+    if (FAILED(initialised)) made->Release();
+    return initialised;
+}
+
+ModelDevice* AsModel(IDirect3DDevice8* device) { return dynamic_cast<ModelDevice*>(device); }
 
 ModelDevice::ModelDevice(const DeviceCreation& creation, const D3DPRESENT_PARAMETERS& parameters,
                          std::unique_ptr<DeviceBackend> backend)
@@ -98,12 +103,6 @@ ModelDevice::~ModelDevice() {
     if (autoDepthStencil_) autoDepthStencil_->UnpinSurface();
     backend_.reset();
     if (creation_.owner) creation_.owner->Release();
-    if (face_ != nullptr) destroyFace_(face_);
-}
-
-void ModelDevice::SetFace(IDirect3DDevice8* face, void (*destroy)(IDirect3DDevice8* face)) {
-    face_ = face;
-    destroyFace_ = destroy;
 }
 
 void ModelDevice::ReleaseBindings() {
@@ -134,7 +133,7 @@ ULONG ModelDevice::Release() {
     return left;
 }
 
-HRESULT ModelDevice::GetDirect3D(IDirect3D8** direct3d) {
+HRESULT ModelDevice::DoGetDirect3D(IDirect3D8** direct3d) {
     if (direct3d == nullptr) return Refuse(Failure::NullPointer);
     if (creation_.owner == nullptr) return Refuse(Failure::NoDirect3D);
     creation_.owner->AddRef();
@@ -142,13 +141,13 @@ HRESULT ModelDevice::GetDirect3D(IDirect3D8** direct3d) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetDeviceCaps(D3DCAPS8* caps) {
+HRESULT ModelDevice::DoGetDeviceCaps(D3DCAPS8* caps) {
     if (caps == nullptr) return Refuse(Failure::NullPointer);
     *caps = caps_;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
+HRESULT ModelDevice::DoGetDisplayMode(D3DDISPLAYMODE* mode) {
     if (mode == nullptr) return Refuse(Failure::NullPointer);
     *mode = creation_.displayMode;
     if (!parameters_.Windowed) {
@@ -160,7 +159,7 @@ HRESULT ModelDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
+HRESULT ModelDevice::DoGetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
     if (parameters == nullptr) return Refuse(Failure::NullPointer);
     *parameters = creation_.creation;
     return D3D_OK;
@@ -170,7 +169,7 @@ ModelSurface* ModelDevice::BackBuffer(UINT index) const {
     return index < backBuffers_.size() ? backBuffers_[index] : nullptr;
 }
 
-HRESULT ModelDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) {
+HRESULT ModelDevice::DoGetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface) {
     if (surface == nullptr) return Refuse(Failure::NullPointer);
     *surface = nullptr;
     if (index >= backBuffers_.size()) return Refuse(Failure::IndexOutOfRange);
@@ -182,7 +181,7 @@ HRESULT ModelDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3
 
 // ---- Transforms, viewport, material, lights ----------------------------------------------------
 
-HRESULT ModelDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+HRESULT ModelDevice::DoSetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     D3DMATRIX* slot = TransformSlot(&state_, state);
     if (matrix == nullptr) return Refuse(Failure::NullPointer);
     if (slot == nullptr) return Refuse(Failure::UnknownStateType);
@@ -190,7 +189,7 @@ HRESULT ModelDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* 
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+HRESULT ModelDevice::DoGetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
     D3DMATRIX* slot = TransformSlot(&state_, state);
     if (matrix == nullptr) return Refuse(Failure::NullPointer);
     if (slot == nullptr) return Refuse(Failure::UnknownStateType);
@@ -198,7 +197,7 @@ HRESULT ModelDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetViewport(const D3DVIEWPORT8* viewport) {
+HRESULT ModelDevice::DoSetViewport(const D3DVIEWPORT8* viewport) {
     if (viewport == nullptr) return Refuse(Failure::NullPointer);
     const ModelSurface* target = state_.renderTarget;
     const std::uint64_t right = std::uint64_t{viewport->X} + viewport->Width;
@@ -210,25 +209,25 @@ HRESULT ModelDevice::SetViewport(const D3DVIEWPORT8* viewport) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetViewport(D3DVIEWPORT8* viewport) {
+HRESULT ModelDevice::DoGetViewport(D3DVIEWPORT8* viewport) {
     if (viewport == nullptr) return Refuse(Failure::NullPointer);
     *viewport = state_.viewport;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetMaterial(const D3DMATERIAL8* material) {
+HRESULT ModelDevice::DoSetMaterial(const D3DMATERIAL8* material) {
     if (material == nullptr) return Refuse(Failure::NullPointer);
     state_.material = *material;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetMaterial(D3DMATERIAL8* material) {
+HRESULT ModelDevice::DoGetMaterial(D3DMATERIAL8* material) {
     if (material == nullptr) return Refuse(Failure::NullPointer);
     *material = state_.material;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
+HRESULT ModelDevice::DoSetLight(DWORD index, const D3DLIGHT8* light) {
     if (light == nullptr) return Refuse(Failure::NullPointer);
     if (index > kMaxLightIndex) return Refuse(Failure::IndexOutOfRange);
     if (!IsLightType(light->Type)) return Refuse(Failure::UnknownLightType);
@@ -238,7 +237,7 @@ HRESULT ModelDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetLight(DWORD index, D3DLIGHT8* light) {
+HRESULT ModelDevice::DoGetLight(DWORD index, D3DLIGHT8* light) {
     if (light == nullptr) return Refuse(Failure::NullPointer);
     if (index >= state_.lights.size()) return Refuse(Failure::LightNeverSet);
     const LightSlot& slot = state_.lights[index];
@@ -247,7 +246,7 @@ HRESULT ModelDevice::GetLight(DWORD index, D3DLIGHT8* light) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::LightEnable(DWORD index, BOOL enable) {
+HRESULT ModelDevice::DoLightEnable(DWORD index, BOOL enable) {
     if (index > kMaxLightIndex) return Refuse(Failure::IndexOutOfRange);
     if (index >= state_.lights.size()) state_.lights.resize(index + 1);
     LightSlot& slot = state_.lights[index];
@@ -257,7 +256,7 @@ HRESULT ModelDevice::LightEnable(DWORD index, BOOL enable) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetLightEnable(DWORD index, BOOL* enable) {
+HRESULT ModelDevice::DoGetLightEnable(DWORD index, BOOL* enable) {
     if (enable == nullptr) return Refuse(Failure::NullPointer);
     if (index >= state_.lights.size()) return Refuse(Failure::LightNeverSet);
     const LightSlot& slot = state_.lights[index];
@@ -268,27 +267,27 @@ HRESULT ModelDevice::GetLightEnable(DWORD index, BOOL* enable) {
 
 // ---- Render and texture-stage states -----------------------------------------------------------
 
-HRESULT ModelDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+HRESULT ModelDevice::DoSetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= D3D8_RENDERSTATE_COUNT) return Refuse(Failure::UnknownStateType);
     state_.renderStates[state] = value;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+HRESULT ModelDevice::DoGetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
     if (value == nullptr) return Refuse(Failure::NullPointer);
     if (state >= D3D8_RENDERSTATE_COUNT) return Refuse(Failure::UnknownStateType);
     *value = state_.renderStates[state];
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+HRESULT ModelDevice::DoSetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
     if (type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT) return Refuse(Failure::UnknownStateType);
     state_.stageStates[stage][type] = value;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+HRESULT ModelDevice::DoGetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
     if (value == nullptr) return Refuse(Failure::NullPointer);
     if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
     if (type == 0 || type >= D3D8_TEXTURESTAGESTATE_COUNT) return Refuse(Failure::UnknownStateType);
@@ -296,7 +295,7 @@ HRESULT ModelDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE 
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
+HRESULT ModelDevice::DoSetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
     ModelTexture* own = nullptr;
     if (texture != nullptr) {
@@ -309,7 +308,7 @@ HRESULT ModelDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
+HRESULT ModelDevice::DoGetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
     if (texture == nullptr) return Refuse(Failure::NullPointer);
     if (stage >= D3D8_MAX_TEXTURE_STAGES) return Refuse(Failure::IndexOutOfRange);
     *texture = state_.textures[stage];
@@ -319,37 +318,37 @@ HRESULT ModelDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
 
 // ---- Shaders and streams -----------------------------------------------------------------------
 
-HRESULT ModelDevice::SetVertexShader(DWORD handle) {
+HRESULT ModelDevice::DoSetVertexShader(DWORD handle) {
     // Bit 0 set marks a programmable shader handle; this device offers none.
     if ((handle & D3DFVF_RESERVED0) != 0) return Refuse(Failure::ShaderHandle);
     state_.vertexShader = handle;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetVertexShader(DWORD* handle) {
+HRESULT ModelDevice::DoGetVertexShader(DWORD* handle) {
     if (handle == nullptr) return Refuse(Failure::NullPointer);
     *handle = state_.vertexShader;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::DeleteVertexShader(DWORD handle) {
+HRESULT ModelDevice::DoDeleteVertexShader(DWORD handle) {
     // No shader can have been created, so there is nothing a handle could name.
     return Refuse(Failure::ShaderHandle);
 }
 
-HRESULT ModelDevice::SetPixelShader(DWORD handle) {
+HRESULT ModelDevice::DoSetPixelShader(DWORD handle) {
     if (handle != 0) return Refuse(Failure::PixelShader);
     state_.pixelShader = 0;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetPixelShader(DWORD* handle) {
+HRESULT ModelDevice::DoGetPixelShader(DWORD* handle) {
     if (handle == nullptr) return Refuse(Failure::NullPointer);
     *handle = state_.pixelShader;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
+HRESULT ModelDevice::DoSetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
     if (stream != 0) return Refuse(Failure::IndexOutOfRange);
     ModelVertexBuffer* own = nullptr;
     if (buffer != nullptr) {
@@ -363,7 +362,7 @@ HRESULT ModelDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) {
+HRESULT ModelDevice::DoGetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) {
     if (buffer == nullptr || stride == nullptr) return Refuse(Failure::NullPointer);
     if (stream != 0) return Refuse(Failure::IndexOutOfRange);
     *buffer = state_.streamSource;
@@ -372,7 +371,7 @@ HRESULT ModelDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffe
     return D3D_OK;
 }
 
-HRESULT ModelDevice::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) {
+HRESULT ModelDevice::DoSetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) {
     ModelIndexBuffer* own = nullptr;
     if (indices != nullptr) {
         own = dynamic_cast<ModelIndexBuffer*>(indices);
@@ -385,7 +384,7 @@ HRESULT ModelDevice::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexI
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) {
+HRESULT ModelDevice::DoGetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) {
     if (indices == nullptr || baseVertexIndex == nullptr) return Refuse(Failure::NullPointer);
     *indices = state_.indices;
     if (*indices) (*indices)->AddRef();

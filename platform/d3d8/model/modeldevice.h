@@ -1,14 +1,18 @@
 // The device model: one IDirect3DDevice8 that keeps every state with Direct3D 8's defaults,
 // validates each call as Direct3D does, owns the resources, and hands resolved draws, clears
 // and presents to a DeviceBackend (devicebackend.h). The GL device and the recorder are this
-// class with different backends; what watches its calls sits in front of it (watch/).
+// class with different backends. Whoever watches its calls adds a CallSink (devicecall.h): each
+// call made on the device or on one of its resources is handed to the sinks after it ran.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/model/devicebackend.h"
+#include "platform/d3d8/model/devicecall.h"
+#include "platform/d3d8/model/drawrecord.h"
 
 namespace d3d8 {
 
@@ -24,28 +28,6 @@ struct DeviceCreation {
 // buffers are asked than a device can have (kMaxBackBuffers), writes the count it can give into
 // the parameters and fails, as Direct3D does. Width and height must be given (non-zero).
 HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* parameters, const DeviceCreation& creation);
-
-// A call made on a resource rather than on the device, as a ModelTap receives it.
-struct ResourceCall {
-    const char* name = "";
-    const void* object = nullptr;  // the resource (texture, surface or buffer) called
-    DWORD args[3] = {};            // Lock: offset, size, flags; LockRect: level, flags; GetSurfaceLevel: level
-    UINT argCount = 0;
-    std::optional<RECT> rect;      // LockRect's rectangle when one was given
-    HRESULT result = D3D_OK;
-};
-
-// What only the model sees of the calls made on it: each draw that passed validation, just before
-// the backend gets it, and each call made on one of its resources. The decorator that watches a
-// device (watch/) is its one user and sets it only while something is watching.
-class ModelTap {
-public:
-    virtual void Drawing(const DeviceState& state, const DrawDescription& draw) = 0;
-    virtual void ResourceCalled(const ResourceCall& call) = 0;
-
-protected:
-    ~ModelTap() = default;
-};
 
 class ModelDevice : public IDirect3DDevice8 {
 public:
@@ -125,24 +107,24 @@ public:
     ModelSurface* BackBuffer(UINT index) const;
     ModelSurface* AutoDepthStencil() const { return autoDepthStencil_; }
     // The surface's contents as ARGB: CPU-held surfaces directly, others through the backend.
-    HRESULT ReadSurface(IDirect3DSurface8* surface, ArgbImage* image);
-    HRESULT ReadPresented(ArgbImage* image);
+    HRESULT ReadSurface(IDirect3DSurface8* surface, picture::ArgbImage* image);
+    HRESULT ReadPresented(picture::ArgbImage* image);
     HRESULT KeepPresentedCopies(bool on) { return backend_->KeepPresentedCopies(on); }
-    HRESULT ReadPresentedCopy(UINT framesAgo, ArgbImage* image);
-    // At most one tap; null removes it.
-    void SetTap(ModelTap* tap) { tap_ = tap; }
-    // The device the application holds: the model itself, or a decorator in front of it, which
-    // then shares the model's reference count, is what resources give back as their device, and
-    // is destroyed with the model by `destroy`.
-    void SetFace(IDirect3DDevice8* face, void (*destroy)(IDirect3DDevice8* face));
-    IDirect3DDevice8* Face() { return face_ != nullptr ? face_ : this; }
+    HRESULT ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image);
+
+    // ---- Watching ----
+    // The sink receives every call from now on until it is done; the device shares its
+    // ownership. Without sinks a call costs one test and nothing is copied.
+    void AddSink(std::shared_ptr<CallSink> sink) { sinks_.push_back(std::move(sink)); }
+    const std::vector<std::shared_ptr<CallSink>>& Sinks() const { return sinks_; }
+    bool Watched() const { return !sinks_.empty(); }
+    // Presents so far, watched or not: the number of the frame being drawn.
+    UINT Presents() const { return presents_; }
+    // Hands a call to every sink and drops the sinks that are done. The resources report their
+    // Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc calls through it.
+    void Report(const RecordedCall& call);
 
     // ---- Called by the resources ----
-    // After each Lock / Unlock / LockRect / UnlockRect / GetSurfaceLevel / GetDesc of a resource.
-    bool Tapped() const { return tap_ != nullptr; }
-    void NoteResourceCall(const ResourceCall& call) {
-        if (tap_ != nullptr) tap_->ResourceCalled(call);
-    }
     void OnSurfaceChanged(ModelSurface& surface) { backend_->SurfaceChanged(surface); }
     void OnBufferChanged(std::uint64_t id, std::uint64_t version) { backend_->BufferChanged(id, version); }
     void OnResourceDestroyed(std::uint64_t id);
@@ -155,6 +137,70 @@ protected:
     HRESULT SubmitDraw(const DrawDescription& draw);
 
 private:
+    // What each call does; the public calls run these and report the call to the sinks.
+    HRESULT DoGetDirect3D(IDirect3D8** direct3d);
+    HRESULT DoGetDeviceCaps(D3DCAPS8* caps);
+    HRESULT DoGetDisplayMode(D3DDISPLAYMODE* mode);
+    HRESULT DoGetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters);
+    HRESULT DoPresent(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion);
+    HRESULT DoGetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface);
+
+    HRESULT DoCreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DTexture8** texture);
+    HRESULT DoCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                 IDirect3DVertexBuffer8** buffer);
+    HRESULT DoCreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DIndexBuffer8** buffer);
+    HRESULT DoUpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination);
+
+    HRESULT DoSetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil);
+    HRESULT DoGetRenderTarget(IDirect3DSurface8** renderTarget);
+    HRESULT DoGetDepthStencilSurface(IDirect3DSurface8** depthStencil);
+
+    HRESULT DoBeginScene();
+    HRESULT DoEndScene();
+    HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+
+    HRESULT DoSetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix);
+    HRESULT DoGetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix);
+    HRESULT DoSetViewport(const D3DVIEWPORT8* viewport);
+    HRESULT DoGetViewport(D3DVIEWPORT8* viewport);
+    HRESULT DoSetMaterial(const D3DMATERIAL8* material);
+    HRESULT DoGetMaterial(D3DMATERIAL8* material);
+    HRESULT DoSetLight(DWORD index, const D3DLIGHT8* light);
+    HRESULT DoGetLight(DWORD index, D3DLIGHT8* light);
+    HRESULT DoLightEnable(DWORD index, BOOL enable);
+    HRESULT DoGetLightEnable(DWORD index, BOOL* enable);
+    HRESULT DoSetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    HRESULT DoGetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
+
+    HRESULT DoGetTexture(DWORD stage, IDirect3DBaseTexture8** texture);
+    HRESULT DoSetTexture(DWORD stage, IDirect3DBaseTexture8* texture);
+    HRESULT DoGetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value);
+    HRESULT DoSetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+
+    HRESULT DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
+    HRESULT DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                   UINT primitiveCount);
+    HRESULT DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                              UINT vertexStride);
+    HRESULT DoDrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,
+                                     UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                     const void* vertexData, UINT vertexStride);
+
+    HRESULT DoSetVertexShader(DWORD handle);
+    HRESULT DoGetVertexShader(DWORD* handle);
+    HRESULT DoDeleteVertexShader(DWORD handle);
+    HRESULT DoSetPixelShader(DWORD handle);
+    HRESULT DoGetPixelShader(DWORD* handle);
+
+    HRESULT DoSetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride);
+    HRESULT DoGetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride);
+    HRESULT DoSetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex);
+    HRESULT DoGetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex);
+
+
+    void ReportDraw(RecordedCall call);
     ModelSurface* OwnSurface(IDirect3DSurface8* surface) const;
     ModelTexture* OwnTexture(IDirect3DBaseTexture8* texture) const;
     HRESULT CheckIndexRange(const DrawDescription& draw) const;
@@ -171,14 +217,22 @@ private:
     // The device's own surfaces, each pinned once by the device.
     std::vector<ModelSurface*> backBuffers_;
     ModelSurface* autoDepthStencil_ = nullptr;
-    ModelTap* tap_ = nullptr;
-    IDirect3DDevice8* face_ = nullptr;
-    void (*destroyFace_)(IDirect3DDevice8*) = nullptr;
+    std::vector<std::shared_ptr<CallSink>> sinks_;
+    UINT presents_ = 0;
+    // The copy of what the current draw read, made for the sinks once it passed validation.
+    std::optional<RecordedDraw> draw_;
 };
 
 // Makes a device on `backend`: checks (and completes) the parameters, builds the device's own
 // surfaces, runs the backend's Initialise. On failure nothing is left behind.
 HRESULT CreateModelDevice(const DeviceCreation& creation, D3DPRESENT_PARAMETERS* parameters,
                           std::unique_ptr<DeviceBackend> backend, IDirect3DDevice8** device);
+// Runs the backend's Initialise on a device just made (a ModelDevice or a subclass); on failure
+// releases it. The last step of every device creation.
+HRESULT InitialiseModelDevice(ModelDevice* made);
+
+// The device model `device` is; null for any other device. For read-back of what the device
+// drew and presented, and for adding sinks.
+ModelDevice* AsModel(IDirect3DDevice8* device);
 
 }  // namespace d3d8

@@ -59,11 +59,12 @@ HRESULT ModelDevice::CheckIndexRange(const DrawDescription& draw) const {
 }
 
 HRESULT ModelDevice::SubmitDraw(const DrawDescription& draw) {
-    if (tap_ != nullptr) tap_->Drawing(state_, draw);
+    const auto wantsDrawData = [](const std::shared_ptr<CallSink>& sink) { return sink->WantsDrawData(); };
+    if (Watched() && std::any_of(sinks_.begin(), sinks_.end(), wantsDrawData)) draw_ = CopyDraw(state_, draw);
     return backend_->Draw(state_, draw);
 }
 
-HRESULT ModelDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+HRESULT ModelDevice::DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     DrawDescription draw;
     const ModelVertexBuffer* stream = state_.streamSource;
     if (stream == nullptr) return Refuse(Failure::NoStreamSource);
@@ -77,7 +78,7 @@ HRESULT ModelDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT
     return SubmitDraw(draw);
 }
 
-HRESULT ModelDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+HRESULT ModelDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                           UINT primitiveCount) {
     DrawDescription draw;
     const ModelVertexBuffer* stream = state_.streamSource;
@@ -102,7 +103,7 @@ HRESULT ModelDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
     return SubmitDraw(draw);
 }
 
-HRESULT ModelDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+HRESULT ModelDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                      UINT vertexStride) {
     DrawDescription draw;
     if (vertexData == nullptr) return Refuse(Failure::NullPointer);
@@ -118,7 +119,7 @@ HRESULT ModelDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
     return hr;
 }
 
-HRESULT ModelDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,
+HRESULT ModelDevice::DoDrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertexIndices,
                                             UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                             const void* vertexData, UINT vertexStride) {
     DrawDescription draw;
@@ -166,7 +167,7 @@ void ModelDevice::ClipClearRects(DWORD count, const D3DRECT* rects, ClearDescrip
     }
 }
 
-HRESULT ModelDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+HRESULT ModelDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                            DWORD stencil) {
     if ((count > 0 && rects == nullptr) || flags == 0 || (flags & ~kClearFlags) != 0)
         return Refuse(Failure::ClearFlags);
@@ -185,19 +186,19 @@ HRESULT ModelDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
     return backend_->Clear(state_, clear);
 }
 
-HRESULT ModelDevice::BeginScene() {
+HRESULT ModelDevice::DoBeginScene() {
     if (state_.inScene) return Refuse(Failure::SceneOpen);
     state_.inScene = true;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::EndScene() {
+HRESULT ModelDevice::DoEndScene() {
     if (!state_.inScene) return Refuse(Failure::SceneNotOpen);
     state_.inScene = false;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) {
+HRESULT ModelDevice::DoPresent(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) {
     // Rectangles, another window and dirty regions are not offered: the whole back buffer is shown.
     return backend_->Present(state_);
 }

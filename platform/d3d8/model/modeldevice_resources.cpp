@@ -50,7 +50,7 @@ ModelTexture* ModelDevice::OwnTexture(IDirect3DBaseTexture8* texture) const {
     return own != nullptr && own->Device() == this ? own : nullptr;
 }
 
-HRESULT ModelDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+HRESULT ModelDevice::DoCreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                    IDirect3DTexture8** texture) {
     if (texture == nullptr) return Refuse(Failure::NullPointer);
     *texture = nullptr;
@@ -68,7 +68,7 @@ HRESULT ModelDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD u
     return D3D_OK;
 }
 
-HRESULT ModelDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+HRESULT ModelDevice::DoCreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                         IDirect3DVertexBuffer8** buffer) {
     if (buffer != nullptr) *buffer = nullptr;
     if (const HRESULT checked = CheckBufferArguments(length, usage, pool, buffer); FAILED(checked)) return checked;
@@ -82,7 +82,7 @@ HRESULT ModelDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3D
     return D3D_OK;
 }
 
-HRESULT ModelDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+HRESULT ModelDevice::DoCreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                        IDirect3DIndexBuffer8** buffer) {
     if (buffer != nullptr) *buffer = nullptr;
     if (const HRESULT checked = CheckBufferArguments(length, usage, pool, buffer); FAILED(checked)) return checked;
@@ -92,7 +92,7 @@ HRESULT ModelDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT forma
     return D3D_OK;
 }
 
-HRESULT ModelDevice::UpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination) {
+HRESULT ModelDevice::DoUpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseTexture8* destination) {
     ModelTexture* src = source ? OwnTexture(source) : nullptr;
     ModelTexture* dst = destination ? OwnTexture(destination) : nullptr;
     if (source == nullptr || destination == nullptr) return Refuse(Failure::NullPointer);
@@ -118,7 +118,7 @@ HRESULT ModelDevice::UpdateTexture(IDirect3DBaseTexture8* source, IDirect3DBaseT
 
 // ---- Render targets ----------------------------------------------------------------------------
 
-HRESULT ModelDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) {
+HRESULT ModelDevice::DoSetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) {
     ModelSurface* colour = state_.renderTarget;
     if (renderTarget != nullptr) {
         colour = OwnSurface(renderTarget);
@@ -148,14 +148,14 @@ HRESULT ModelDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DS
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetRenderTarget(IDirect3DSurface8** renderTarget) {
+HRESULT ModelDevice::DoGetRenderTarget(IDirect3DSurface8** renderTarget) {
     if (renderTarget == nullptr) return Refuse(Failure::NullPointer);
     state_.renderTarget->AddRef();
     *renderTarget = state_.renderTarget;
     return D3D_OK;
 }
 
-HRESULT ModelDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
+HRESULT ModelDevice::DoGetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
     if (depthStencil == nullptr) return Refuse(Failure::NullPointer);
     *depthStencil = state_.depthStencil;
     if (*depthStencil == nullptr) return D3DERR_NOTFOUND;
@@ -165,7 +165,7 @@ HRESULT ModelDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
 
 // ---- Read-back ---------------------------------------------------------------------------------
 
-HRESULT ModelDevice::ReadSurface(IDirect3DSurface8* surface, ArgbImage* image) {
+HRESULT ModelDevice::ReadSurface(IDirect3DSurface8* surface, picture::ArgbImage* image) {
     ModelSurface* own = surface ? OwnSurface(surface) : nullptr;
     if (image == nullptr) return Refuse(Failure::NullPointer);
     if (own == nullptr) return Refuse(Failure::ForeignObject);
@@ -180,12 +180,12 @@ HRESULT ModelDevice::ReadSurface(IDirect3DSurface8* surface, ArgbImage* image) {
     return D3D_OK;
 }
 
-HRESULT ModelDevice::ReadPresented(ArgbImage* image) {
+HRESULT ModelDevice::ReadPresented(picture::ArgbImage* image) {
     if (image == nullptr) return Refuse(Failure::NullPointer);
     return backend_->ReadPresented(image);
 }
 
-HRESULT ModelDevice::ReadPresentedCopy(UINT framesAgo, ArgbImage* image) {
+HRESULT ModelDevice::ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) {
     if (image == nullptr) return Refuse(Failure::NullPointer);
     return backend_->ReadPresentedCopy(framesAgo, image);
 }

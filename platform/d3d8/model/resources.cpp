@@ -16,23 +16,24 @@ std::uint64_t NextResourceId() {
     return next++;
 }
 
-HRESULT Note(ModelDevice* device, const char* name, const void* object, std::initializer_list<DWORD> args,
-             const RECT* rect, HRESULT result) {
-    if (!device->Tapped()) return result;
-    ResourceCall call;
+// Hands a call made on a resource to the device's sinks, if it has any; returns its result.
+HRESULT Report(ModelDevice* device, const char* name, const void* object, std::initializer_list<DWORD> args,
+               const RECT* rect, HRESULT result) {
+    if (!device->Watched()) return result;
+    RecordedCall call;
     call.name = name;
     call.object = object;
-    for (DWORD arg : args) call.args[call.argCount++] = arg;
+    for (DWORD arg : args) call.args.push_back(CallArg::Int(arg));
     if (rect) call.rect = *rect;
     call.result = result;
-    device->NoteResourceCall(call);
+    device->Report(call);
     return result;
 }
 
 HRESULT ReturnDevice(ModelDevice* device, IDirect3DDevice8** out) {
     if (out == nullptr) return Refuse(Failure::NullPointer);
     device->AddRef();
-    *out = device->Face();
+    *out = device;
     return D3D_OK;
 }
 
@@ -161,10 +162,10 @@ HRESULT ModelSurface::CheckLockRect(const RECT* rect) const {
 }
 
 HRESULT ModelSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-    return Note(Device(), "LockRect", this, {flags}, rect, LockInternal(locked, rect, flags));
+    return Report(Device(), "LockRect", this, {flags}, rect, LockInternal(locked, rect, flags));
 }
 
-HRESULT ModelSurface::UnlockRect() { return Note(Device(), "UnlockRect", this, {}, nullptr, UnlockInternal()); }
+HRESULT ModelSurface::UnlockRect() { return Report(Device(), "UnlockRect", this, {}, nullptr, UnlockInternal()); }
 
 HRESULT ModelSurface::LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (locked == nullptr) return Refuse(Failure::NullPointer);
@@ -239,18 +240,18 @@ HRESULT ModelTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
         AddRef();
         *surface = levels_[level].get();
     }
-    return Note(Device(), "GetSurfaceLevel", this, {level}, nullptr, result);
+    return Report(Device(), "GetSurfaceLevel", this, {level}, nullptr, result);
 }
 
 HRESULT ModelTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT result =
         level < levels_.size() ? levels_[level]->LockInternal(locked, rect, flags) : Refuse(Failure::LevelOutOfRange);
-    return Note(Device(), "LockRect", this, {level, flags}, rect, result);
+    return Report(Device(), "LockRect", this, {level, flags}, rect, result);
 }
 
 HRESULT ModelTexture::UnlockRect(UINT level) {
     const HRESULT result = level < levels_.size() ? levels_[level]->UnlockInternal() : Refuse(Failure::LevelOutOfRange);
-    return Note(Device(), "UnlockRect", this, {level}, nullptr, result);
+    return Report(Device(), "UnlockRect", this, {level}, nullptr, result);
 }
 
 // ---- Buffers -----------------------------------------------------------------------------------
@@ -295,7 +296,7 @@ HRESULT ModelBuffer<Interface, kType>::GetDevice(IDirect3DDevice8** device) {
 
 template <class Interface, D3DRESOURCETYPE kType>
 HRESULT ModelBuffer<Interface, kType>::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return Note(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
+    return Report(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
 }
 
 template <class Interface, D3DRESOURCETYPE kType>
@@ -303,12 +304,12 @@ HRESULT ModelBuffer<Interface, kType>::Unlock() {
     bool changed = false;
     const HRESULT hr = storage_.Unlock(&changed);
     if (changed) Device()->OnBufferChanged(Id(), storage_.Version());
-    return Note(Device(), "Unlock", this, {}, nullptr, hr);
+    return Report(Device(), "Unlock", this, {}, nullptr, hr);
 }
 
 template <class Interface, D3DRESOURCETYPE kType>
 HRESULT ModelBuffer<Interface, kType>::NoteGetDesc(bool filled) {
-    return Note(Device(), "GetDesc", this, {}, nullptr, filled ? D3D_OK : Refuse(Failure::NullPointer));
+    return Report(Device(), "GetDesc", this, {}, nullptr, filled ? D3D_OK : Refuse(Failure::NullPointer));
 }
 
 template class ModelBuffer<IDirect3DVertexBuffer8, D3DRTYPE_VERTEXBUFFER>;

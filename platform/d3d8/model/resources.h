@@ -30,7 +30,6 @@ public:
     ResourceCounts(ModelDevice* device, Start start);
     ModelDevice* Device() const { return device_; }
     std::uint64_t Id() const { return id_; }
-    ULONG PublicRefs() const { return publicRefs_; }
 
 protected:
     virtual ~ResourceCounts() = default;

@@ -1,4 +1,4 @@
-// The recorder's call log: a call sink that keeps one entry per device or resource call (watch/
+// The recorder's call log: a call sink that keeps one entry per device or resource call (model/
 // devicecall.h). Tests assert call sequences against it.
 #pragma once
 
@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/d3d8/watch/devicecall.h"
-#include "platform/d3d8/watch/watcheddevice.h"
+#include "platform/d3d8/model/devicecall.h"
 
 namespace d3d8 {
 

@@ -34,7 +34,7 @@ HRESULT RecorderBackend::Clear(const DeviceState& state, const ClearDescription&
 
 HRESULT RecorderBackend::Present(const DeviceState& state) {
     ++presents_;
-    ArgbImage image;
+    picture::ArgbImage image;
     ReadSurface(*device_->BackBuffer(0), &image);
     presented_ = std::move(image);
     return D3D_OK;
@@ -55,7 +55,7 @@ HRESULT RecorderBackend::LockSurface(ModelSurface& surface, D3DLOCKED_RECT* lock
     return D3D_OK;
 }
 
-HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, ArgbImage* image) {
+HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, picture::ArgbImage* image) {
     if (IsDepthFormat(surface.Format())) return Refuse(Failure::DepthSurfaceRead);
     const std::vector<BYTE>& bytes = Pixels(surface);
     image->width = surface.Width();
@@ -67,7 +67,7 @@ HRESULT RecorderBackend::ReadSurface(ModelSurface& surface, ArgbImage* image) {
     return D3D_OK;
 }
 
-HRESULT RecorderBackend::ReadPresented(ArgbImage* image) {
+HRESULT RecorderBackend::ReadPresented(picture::ArgbImage* image) {
     if (!presented_) return Refuse(Failure::NothingPresented);
     *image = *presented_;
     return D3D_OK;

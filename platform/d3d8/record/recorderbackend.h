@@ -21,8 +21,8 @@ public:
     void ResourceDestroyed(std::uint64_t id) override;
     HRESULT LockSurface(ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockSurface(ModelSurface& surface) override { return D3D_OK; }
-    HRESULT ReadSurface(ModelSurface& surface, ArgbImage* image) override;
-    HRESULT ReadPresented(ArgbImage* image) override;
+    HRESULT ReadSurface(ModelSurface& surface, picture::ArgbImage* image) override;
+    HRESULT ReadPresented(picture::ArgbImage* image) override;
 
     UINT PresentCount() const { return presents_; }
 
@@ -32,7 +32,7 @@ private:
     // Keyed by (surface id, level).
     ModelDevice* device_ = nullptr;
     std::map<std::pair<std::uint64_t, UINT>, std::vector<BYTE>> pixels_;
-    std::optional<ArgbImage> presented_;
+    std::optional<picture::ArgbImage> presented_;
     UINT presents_ = 0;
 };
 

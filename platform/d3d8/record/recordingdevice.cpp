@@ -1,4 +1,4 @@
-// The recorder device: a device model on the recorder backend behind a watcher with a call log.
+// The recorder device: a device model on the recorder backend with a call log as its sink.
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/model/failure.h"
 
@@ -8,17 +8,20 @@ HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS* parameters, RecordingDevice
                               const DeviceCreation& creation) {
     if (device == nullptr) return Refuse(Failure::NullPointer);
     *device = nullptr;
-    auto backend = std::make_unique<RecorderBackend>();
-    RecorderBackend* recorder = backend.get();
-    IDirect3DDevice8* model = nullptr;
-    const HRESULT created = CreateModelDevice(creation, parameters, std::move(backend), &model);
-    if (FAILED(created)) return created;
-    *device = new RecordingDevice(ModelBehind(model), recorder);
+    const HRESULT checked = CheckPresentParameters(parameters, creation);
+    if (FAILED(checked)) return checked;
+    auto* made = new RecordingDevice(creation, *parameters, std::make_unique<RecorderBackend>());
+    const HRESULT initialised = InitialiseModelDevice(made);
+    if (FAILED(initialised)) return initialised;
+    *device = made;
     return D3D_OK;
 }
 
-RecordingDevice::RecordingDevice(ModelDevice* model, RecorderBackend* recorder)
-    : WatchedDevice(model), log_(std::make_shared<CallLog>()), recorder_(recorder) {
+RecordingDevice::RecordingDevice(const DeviceCreation& creation, const D3DPRESENT_PARAMETERS& parameters,
+                                 std::unique_ptr<RecorderBackend> backend)
+    : ModelDevice(creation, parameters, std::move(backend)),
+      log_(std::make_shared<CallLog>()),
+      recorder_(&static_cast<RecorderBackend&>(Backend())) {
     AddSink(log_);
 }
 

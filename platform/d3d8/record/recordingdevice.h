@@ -1,17 +1,17 @@
-// The recorder: the device model on the recorder backend, watched by a CallLog that keeps every
+// The recorder: the device model on the recorder backend with a CallLog sink that keeps every
 // device call and every resource lock / unlock with its arguments. Engine and show tests drive it
 // like any device and assert on Log().
 #pragma once
 
 #include <memory>
 
+#include "platform/d3d8/model/modeldevice.h"
 #include "platform/d3d8/record/calllog.h"
 #include "platform/d3d8/record/recorderbackend.h"
-#include "platform/d3d8/watch/watcheddevice.h"
 
 namespace d3d8 {
 
-class RecordingDevice final : public WatchedDevice {
+class RecordingDevice final : public ModelDevice {
 public:
     CallLog& Log() { return *log_; }
     const CallLog& Log() const { return *log_; }
@@ -19,7 +19,8 @@ public:
 
 private:
     friend HRESULT CreateRecordingDevice(D3DPRESENT_PARAMETERS*, RecordingDevice**, const DeviceCreation&);
-    RecordingDevice(ModelDevice* model, RecorderBackend* recorder);
+    RecordingDevice(const DeviceCreation& creation, const D3DPRESENT_PARAMETERS& parameters,
+                    std::unique_ptr<RecorderBackend> backend);
     ~RecordingDevice() override = default;
 
     std::shared_ptr<CallLog> log_;

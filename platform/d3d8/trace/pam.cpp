@@ -46,7 +46,7 @@ bool ReadHeader(std::istream& in, PamHeader* header, std::string* error) {
 
 }  // namespace
 
-bool WritePam(const std::filesystem::path& path, const ArgbImage& image) {
+bool WritePam(const std::filesystem::path& path, const picture::ArgbImage& image) {
     std::ofstream out(path, std::ios::binary);
     out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height
         << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
@@ -63,7 +63,7 @@ bool WritePam(const std::filesystem::path& path, const ArgbImage& image) {
     return static_cast<bool>(out);
 }
 
-bool ReadPam(const std::filesystem::path& path, ArgbImage* image, std::string* error) {
+bool ReadPam(const std::filesystem::path& path, picture::ArgbImage* image, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = "cannot open '" + path.string() + "'";

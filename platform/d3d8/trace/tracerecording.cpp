@@ -90,17 +90,17 @@ void TraceRecording::Called(const RecordedCall& call) {
 
 HRESULT StartTraceRecording(IDirect3DDevice8* device, const std::filesystem::path& folder, UINT firstFrame,
                             UINT frameCount, std::shared_ptr<const TraceRecording>* recording) {
-    WatchedDevice* watched = WatcherOf(device);
-    if (watched == nullptr) return Refuse(Failure::NotWatched);
-    if (frameCount == 0 || firstFrame < watched->Presents()) return Refuse(Failure::FrameRange);
-    for (const std::shared_ptr<CallSink>& sink : watched->Sinks())
+    ModelDevice* model = AsModel(device);
+    if (model == nullptr) return Refuse(Failure::NotAModel);
+    if (frameCount == 0 || firstFrame < model->Presents()) return Refuse(Failure::FrameRange);
+    for (const std::shared_ptr<CallSink>& sink : model->Sinks())
         if (dynamic_cast<const TraceRecording*>(sink.get()) != nullptr) return Refuse(Failure::RecordingInProgress);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder)) return E_FAIL;
-    auto made = std::make_shared<TraceRecording>(watched->Model(), watched->Presents(), folder, firstFrame, frameCount);
+    auto made = std::make_shared<TraceRecording>(*model, model->Presents(), folder, firstFrame, frameCount);
     if (!made->Begin()) return E_FAIL;
-    watched->AddSink(made);
+    model->AddSink(made);
     if (recording) *recording = made;
     return D3D_OK;
 }

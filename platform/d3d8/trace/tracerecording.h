@@ -1,8 +1,7 @@
-// Recording chosen frames of a running program as traces: a call sink on the program's watched
-// device (watch/) that writes frames first .. first + count - 1, counted by Present, into a
-// folder, one self-contained trace per frame. The program only has to watch its device
-// (WatchDevice) and call StartTraceRecording; until then, and after the last frame, nothing of
-// this runs.
+// Recording chosen frames of a running program as traces: a call sink on the program's device
+// model that writes frames first .. first + count - 1, counted by Present, into a folder, one
+// self-contained trace per frame. The program only has to call StartTraceRecording; until then,
+// and after the last frame, nothing of this runs.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "platform/d3d8/trace/tracewriter.h"
-#include "platform/d3d8/watch/watcheddevice.h"
+#include "platform/d3d8/model/modeldevice.h"
 
 namespace d3d8::trace {
 
@@ -46,7 +45,8 @@ private:
     bool writeFailed_ = false;
 };
 
-// Records frames firstFrame .. firstFrame + frameCount - 1 of a device WatchDevice returned into
+// Records frames firstFrame .. firstFrame + frameCount - 1 of a device model (the GL device or
+// the recorder) into
 // `folder` as frame<number>.trace (six digits), each ending with `Snapshot final` and Present.
 // Frame 0 is everything before the first Present; when firstFrame is the current frame, its
 // trace starts with the state at this moment. D3DERR_INVALIDCALL for any other device, a count

@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/model/pixelformat.h"
 #include "platform/d3d8/trace/pam.h"
+#include "platform/d3d8/trace/tracecommands.h"
 #include "platform/d3d8/trace/tracetext.h"
 #include "platform/d3d8/trace/tracevertex.h"
 
@@ -19,6 +20,9 @@ constexpr UINT kIndicesPerLine = 24;
 constexpr UINT kMaxIndexedVertices = 65536;
 
 std::string F(float value) { return FormatFloat(value); }
+
+// A command's name as every trace line of it starts.
+std::string Name(Command command) { return CommandName(command); }
 
 std::string Colour(const D3DCOLORVALUE& c) { return F(c.r) + " " + F(c.g) + " " + F(c.b) + " " + F(c.a); }
 
@@ -45,8 +49,8 @@ std::string TransformName(DWORD state) {
 
 bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
-ArgbImage ReadLevel(ModelDevice& device, ModelSurface& surface) {
-    ArgbImage image;
+picture::ArgbImage ReadLevel(ModelDevice& device, ModelSurface& surface) {
+    picture::ArgbImage image;
     if (surface.HasCpuStorage()) {
         image.width = surface.Width();
         image.height = surface.Height();
@@ -130,17 +134,17 @@ void TraceWriter::WriteStartState(ModelDevice& device) {
 // ---- Calls ----------------------------------------------------------------------------------
 
 void TraceWriter::RenderState(DWORD state, DWORD value) {
-    Line("SetRenderState " + std::to_string(state) + " " + StateValue(value, RenderStateIsFloat(state)) +
-         NameComment(RenderStateName(state)));
+    Line(Name(Command::SetRenderState) + " " + std::to_string(state) + " " +
+         StateValue(value, RenderStateIsFloat(state)) + NameComment(RenderStateName(state)));
 }
 
 void TraceWriter::StageState(DWORD stage, DWORD type, DWORD value) {
-    Line("SetTextureStageState " + std::to_string(stage) + " " + std::to_string(type) + " " +
+    Line(Name(Command::SetTextureStageState) + " " + std::to_string(stage) + " " + std::to_string(type) + " " +
          StateValue(value, StageStateIsFloat(type)) + NameComment(StageStateName(type)));
 }
 
 void TraceWriter::Transform(DWORD state, const D3DMATRIX& matrix) {
-    std::string line = "SetTransform " + std::to_string(state);
+    std::string line = Name(Command::SetTransform) + " " + std::to_string(state);
     for (const auto& row : matrix.m)
         for (float value : row) line.append(" ").append(F(value));
     const std::string name = TransformName(state);
@@ -149,39 +153,39 @@ void TraceWriter::Transform(DWORD state, const D3DMATRIX& matrix) {
 }
 
 void TraceWriter::Light(DWORD index, const D3DLIGHT8& l) {
-    Line("SetLight " + std::to_string(index) + " " + std::to_string(l.Type) + " " + Colour(l.Diffuse) + " " +
-         Colour(l.Specular) + " " + Colour(l.Ambient) + " " + F(l.Position.x) + " " + F(l.Position.y) + " " +
-         F(l.Position.z) + " " + F(l.Direction.x) + " " + F(l.Direction.y) + " " + F(l.Direction.z) + " " +
-         F(l.Range) + " " + F(l.Falloff) + " " + F(l.Attenuation0) + " " + F(l.Attenuation1) + " " +
-         F(l.Attenuation2) + " " + F(l.Theta) + " " + F(l.Phi));
+    Line(Name(Command::SetLight) + " " + std::to_string(index) + " " + std::to_string(l.Type) + " " +
+         Colour(l.Diffuse) + " " + Colour(l.Specular) + " " + Colour(l.Ambient) + " " + F(l.Position.x) + " " +
+         F(l.Position.y) + " " + F(l.Position.z) + " " + F(l.Direction.x) + " " + F(l.Direction.y) + " " +
+         F(l.Direction.z) + " " + F(l.Range) + " " + F(l.Falloff) + " " + F(l.Attenuation0) + " " + F(l.Attenuation1) +
+         " " + F(l.Attenuation2) + " " + F(l.Theta) + " " + F(l.Phi));
 }
 
 void TraceWriter::LightEnable(DWORD index, bool enable) {
-    Line("LightEnable " + std::to_string(index) + (enable ? " 1" : " 0"));
+    Line(Name(Command::LightEnable) + " " + std::to_string(index) + (enable ? " 1" : " 0"));
 }
 
 void TraceWriter::Material(const D3DMATERIAL8& m) {
-    Line("SetMaterial " + Colour(m.Diffuse) + " " + Colour(m.Ambient) + " " + Colour(m.Specular) + " " +
-         Colour(m.Emissive) + " " + F(m.Power));
+    Line(Name(Command::SetMaterial) + " " + Colour(m.Diffuse) + " " + Colour(m.Ambient) + " " + Colour(m.Specular) +
+         " " + Colour(m.Emissive) + " " + F(m.Power));
 }
 
 void TraceWriter::Viewport(const D3DVIEWPORT8& v) {
-    Line("SetViewport " + std::to_string(v.X) + " " + std::to_string(v.Y) + " " + std::to_string(v.Width) + " " +
-         std::to_string(v.Height) + " " + F(v.MinZ) + " " + F(v.MaxZ));
+    Line(Name(Command::SetViewport) + " " + std::to_string(v.X) + " " + std::to_string(v.Y) + " " +
+         std::to_string(v.Width) + " " + std::to_string(v.Height) + " " + F(v.MinZ) + " " + F(v.MaxZ));
 }
 
 void TraceWriter::VertexShader(DWORD fvf) {
-    Line("SetVertexShader " + FormatHex(fvf));
+    Line(Name(Command::SetVertexShader) + " " + FormatHex(fvf));
     fvf_ = fvf;
 }
 
-void TraceWriter::BeginScene() { Line("BeginScene"); }
-void TraceWriter::EndScene() { Line("EndScene"); }
+void TraceWriter::BeginScene() { Line(Name(Command::BeginScene)); }
+void TraceWriter::EndScene() { Line(Name(Command::EndScene)); }
 
 void TraceWriter::Clear(ModelDevice& device, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour,
                         float z, DWORD stencil) {
-    const std::string clear =
-        "Clear " + std::to_string(flags) + " " + FormatHex(colour) + " " + F(z) + " " + std::to_string(stencil);
+    const std::string clear = Name(Command::Clear) + " " + std::to_string(flags) + " " + FormatHex(colour) + " " +
+                              F(z) + " " + std::to_string(stencil);
     const DeviceState& state = device.State();
     if (count == 0 || rects == nullptr) {
         Line(clear);
@@ -211,18 +215,19 @@ void TraceWriter::RenderTarget(ModelDevice& device) {
     const DeviceState& state = device.State();
     ModelSurface* target = state.renderTarget;
     if (target->Kind() != SurfaceKind::TextureLevel) {
-        if (target != device.BackBuffer(0)) Warn("a back buffer after the first as render target is drawn into the first");
+        if (target != device.BackBuffer(0))
+            Warn("a back buffer after the first as render target is drawn into the first");
         if (state.depthStencil != device.AutoDepthStencil()) {
             Warn("the back buffer without its automatic depth-stencil surface is replayed with it");
         }
-        Line("SetRenderTarget -1");
+        Line(Name(Command::SetRenderTarget) + " -1");
         return;
     }
     if (target->Level() != 0) Warn("a render-target level after level 0 is replayed as level 0");
     if (state.depthStencil != nullptr) {
         Warn("a texture render target with a depth-stencil surface is replayed without depth-stencil");
     }
-    Line("SetRenderTarget " + std::to_string(TargetTexture(*target->Container())));
+    Line(Name(Command::SetRenderTarget) + " " + std::to_string(TargetTexture(*target->Container())));
 }
 
 void TraceWriter::MarkTargetWritten(const DeviceState& state) {
@@ -234,9 +239,9 @@ void TraceWriter::MarkTargetWritten(const DeviceState& state) {
 void TraceWriter::Present(ModelDevice& device, const std::string& snapshot) {
     const DeviceState& state = device.State();
     // Present shows the back buffer whatever the target is; the snapshot must read that.
-    if (state.renderTarget != device.BackBuffer(0)) Line("SetRenderTarget -1");
-    Line("Snapshot " + snapshot);
-    Line("Present");
+    if (state.renderTarget != device.BackBuffer(0)) Line(Name(Command::SetRenderTarget) + " -1");
+    Line(Name(Command::Snapshot) + " " + snapshot);
+    Line(Name(Command::Present));
 }
 
 bool TraceWriter::Close() {
@@ -252,10 +257,10 @@ int TraceWriter::TargetTexture(ModelTexture& texture) {
     auto [entry, made] = targetIds_.try_emplace(texture.Id(), nextId_);
     if (made) {
         ++nextId_;
-        Line("CreateTexture " + std::to_string(entry->second) + " " + std::to_string(texture.Width()) + " " +
-             std::to_string(texture.Height()) + " " + std::to_string(texture.LevelCount()) + " " +
-             std::to_string(D3DUSAGE_RENDERTARGET) + " " + std::to_string(texture.Format()) + " " +
-             std::to_string(D3DPOOL_DEFAULT));
+        Line(Name(Command::CreateTexture) + " " + std::to_string(entry->second) + " " +
+             std::to_string(texture.Width()) + " " + std::to_string(texture.Height()) + " " +
+             std::to_string(texture.LevelCount()) + " " + std::to_string(D3DUSAGE_RENDERTARGET) + " " +
+             std::to_string(texture.Format()) + " " + std::to_string(D3DPOOL_DEFAULT));
     }
     return entry->second;
 }
@@ -266,7 +271,7 @@ int TraceWriter::SampledTexture(ModelDevice& device, ModelTexture& texture) {
     if (made) {
         ++nextId_;
         // Every texture becomes a managed one with the same pixels, so LoadTexture can fill it.
-        Line("CreateTexture " + std::to_string(id) + " " + std::to_string(texture.Width()) + " " +
+        Line(Name(Command::CreateTexture) + " " + std::to_string(id) + " " + std::to_string(texture.Width()) + " " +
              std::to_string(texture.Height()) + " " + std::to_string(texture.LevelCount()) + " 0 " +
              std::to_string(texture.Format()) + " " + std::to_string(D3DPOOL_MANAGED));
     }
@@ -289,7 +294,7 @@ void TraceWriter::LoadLevels(ModelDevice& device, ModelTexture& texture, int id)
         const std::string name =
             stem_ + "-tex" + std::to_string(id) + "-" + std::to_string(sideFiles_++) + ".pam";
         if (!WritePam(folder_ / name, ReadLevel(device, *texture.Level(level)))) failed_ = true;
-        Line("LoadTexture " + std::to_string(id) + " " + std::to_string(level) + " " + name);
+        Line(Name(Command::LoadTexture) + " " + std::to_string(id) + " " + std::to_string(level) + " " + name);
     }
 }
 
@@ -299,7 +304,7 @@ void TraceWriter::BindTextures(ModelDevice& device) {
         ModelTexture* texture = state.textures[stage];
         const int id = texture != nullptr ? SampledTexture(device, *texture) : -1;
         if (id == bound_[stage]) continue;
-        Line("SetTexture " + std::to_string(stage) + " " + std::to_string(id));
+        Line(Name(Command::SetTexture) + " " + std::to_string(stage) + " " + std::to_string(id));
         bound_[stage] = id;
     }
 }
@@ -317,11 +322,11 @@ void TraceWriter::WriteVertex(const BYTE* bytes, const FvfLayout& layout) {
                     brief.data());
     std::string line;
     if (full == brief) {
-        line = "v " + F(v.x) + " " + F(v.y) + " " + F(v.z) + " " + F(v.nx) + " " + F(v.ny) + " " + F(v.nz) + " " +
-               FormatHex(v.diffuse) + " " + F(v.uv[0][0]) + " " + F(v.uv[0][1]);
+        line = std::string(kBriefVertexLine) + " " + F(v.x) + " " + F(v.y) + " " + F(v.z) + " " + F(v.nx) + " " +
+               F(v.ny) + " " + F(v.nz) + " " + FormatHex(v.diffuse) + " " + F(v.uv[0][0]) + " " + F(v.uv[0][1]);
     } else {
-        line = "vtx " + F(v.x) + " " + F(v.y) + " " + F(v.z) + " " + F(v.w) + " " + FormatHex(v.index) + " " +
-               F(v.nx) + " " + F(v.ny) + " " + F(v.nz) + " " + FormatHex(v.diffuse);
+        line = std::string(kFullVertexLine) + " " + F(v.x) + " " + F(v.y) + " " + F(v.z) + " " + F(v.w) + " " +
+               FormatHex(v.index) + " " + F(v.nx) + " " + F(v.ny) + " " + F(v.nz) + " " + FormatHex(v.diffuse);
         for (const auto& pair : v.uv) line += " " + F(pair[0]) + " " + F(pair[1]);
         if (v.specular != 0) line += " " + FormatHex(v.specular);
     }
@@ -329,12 +334,13 @@ void TraceWriter::WriteVertex(const BYTE* bytes, const FvfLayout& layout) {
 }
 
 void TraceWriter::WriteIndexed(const RecordedDraw& draw, const FvfLayout& layout) {
-    Line("DrawIndexedPrimitiveUP " + std::to_string(draw.type) + " " + std::to_string(draw.numVertices) + " " +
-         std::to_string(draw.primitiveCount));
+    Line(Name(Command::DrawIndexedPrimitiveUP) + " " + std::to_string(draw.type) + " " +
+         std::to_string(draw.numVertices) + " " + std::to_string(draw.primitiveCount));
     // The recorded vertices start at the draw's lowest index, so indices are rebased onto them.
     std::string line;
     for (UINT i = 0; i < draw.indexCount; ++i) {
-        line += (line.empty() ? "i " : " ") + std::to_string(draw.Index(i) - draw.minIndex);
+        line += (line.empty() ? std::string(kIndexLine) + " " : std::string(" ")) +
+                std::to_string(draw.Index(i) - draw.minIndex);
         if ((i + 1) % kIndicesPerLine == 0 || i + 1 == draw.indexCount) {
             Line(line);
             line.clear();
@@ -346,7 +352,7 @@ void TraceWriter::WriteIndexed(const RecordedDraw& draw, const FvfLayout& layout
 // The vertices in index order: the same primitives, for draws whose vertices 16-bit indices
 // cannot address.
 void TraceWriter::WriteExpanded(const RecordedDraw& draw, const FvfLayout& layout) {
-    Line("DrawPrimitiveUP " + std::to_string(draw.type) + " " + std::to_string(draw.primitiveCount));
+    Line(Name(Command::DrawPrimitiveUP) + " " + std::to_string(draw.type) + " " + std::to_string(draw.primitiveCount));
     for (UINT i = 0; i < draw.indexCount; ++i) WriteVertex(draw.Vertex(draw.Index(i) - draw.minIndex), layout);
 }
 
@@ -356,7 +362,8 @@ void TraceWriter::Draw(ModelDevice& device, const RecordedDraw& draw) {
     BindTextures(device);
     if (draw.fvf != fvf_) VertexShader(draw.fvf);
     if (!draw.indexed) {
-        Line("DrawPrimitiveUP " + std::to_string(draw.type) + " " + std::to_string(draw.primitiveCount));
+        Line(Name(Command::DrawPrimitiveUP) + " " + std::to_string(draw.type) + " " +
+             std::to_string(draw.primitiveCount));
         for (UINT n = 0; n < draw.vertexCount; ++n) WriteVertex(draw.Vertex(n), layout);
     } else if (draw.numVertices <= kMaxIndexedVertices) {
         WriteIndexed(draw, layout);

@@ -9,9 +9,9 @@
 #include <csetjmp>
 #include <cstdlib>
 
-#include "platform/d3dx/imagedecode.h"
+#include "platform/picture/imagedecode.h"
 
-namespace d3dx {
+namespace picture {
 namespace {
 
 struct JpegError {
@@ -81,4 +81,4 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedPicture* pic
     return ok;
 }
 
-}  // namespace d3dx
+}  // namespace picture

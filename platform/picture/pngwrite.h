@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/d3d8/model/devicebackend.h"
+#include "platform/picture/argbimage.h"
 
-namespace d3dx {
+namespace picture {
 
 // 8-bit RGB from ARGB rows (top row first), alpha dropped.
-bool WritePngRgb(const std::filesystem::path& path, const d3d8::ArgbImage& image);
+bool WritePngRgb(const std::filesystem::path& path, const ArgbImage& image);
 // 8-bit RGBA from ARGB rows (top row first), for pictures drawn with transparency.
-bool WritePngRgba(const std::filesystem::path& path, const d3d8::ArgbImage& image);
+bool WritePngRgba(const std::filesystem::path& path, const ArgbImage& image);
 // 8-bit grey from `height` rows of `width` bytes, `rowBytes` apart.
 bool WritePngGrey(const std::filesystem::path& path, UINT width, UINT height, const std::uint8_t* pixels,
                   std::size_t rowBytes);
 
-}  // namespace d3dx
+}  // namespace picture

@@ -1,12 +1,12 @@
 // One libpng writer for both layouts; a row callback fills each output row.
-#include "platform/d3dx/pngwrite.h"
+#include "platform/picture/pngwrite.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
-namespace d3dx {
+namespace picture {
 namespace {
 
 using RowFiller = void (*)(const void* source, UINT y, png_byte* row);
@@ -45,7 +45,7 @@ struct GreySource {
 
 // One row of an ArgbImage as R, G, B (and A) bytes.
 void ArgbRow(const void* source, UINT y, png_byte* row, bool withAlpha) {
-    const auto& image = *static_cast<const d3d8::ArgbImage*>(source);
+    const auto& image = *static_cast<const ArgbImage*>(source);
     const DWORD* pixels = image.pixels.data() + std::size_t{y} * image.width;
     const int channels = withAlpha ? 4 : 3;
     for (UINT x = 0; x < image.width; ++x) {
@@ -59,13 +59,13 @@ void ArgbRow(const void* source, UINT y, png_byte* row, bool withAlpha) {
 
 }  // namespace
 
-bool WritePngRgb(const std::filesystem::path& path, const d3d8::ArgbImage& image) {
+bool WritePngRgb(const std::filesystem::path& path, const ArgbImage& image) {
     if (image.pixels.size() < std::size_t{image.width} * image.height) return false;
     return WritePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB, 3, &image,
                     [](const void* source, UINT y, png_byte* row) { ArgbRow(source, y, row, false); });
 }
 
-bool WritePngRgba(const std::filesystem::path& path, const d3d8::ArgbImage& image) {
+bool WritePngRgba(const std::filesystem::path& path, const ArgbImage& image) {
     if (image.pixels.size() < std::size_t{image.width} * image.height) return false;
     return WritePng(path, image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, 4, &image,
                     [](const void* source, UINT y, png_byte* row) { ArgbRow(source, y, row, true); });
@@ -82,4 +82,4 @@ bool WritePngGrey(const std::filesystem::path& path, UINT width, UINT height, co
                     });
 }
 
-}  // namespace d3dx
+}  // namespace picture

@@ -1,5 +1,6 @@
 // Reading a device call trace (docs/trace-format.md) line by line: comments stripped, tokens split on
-// spaces and tabs, line numbers kept for error messages. What the tokens mean is the replayer's.
+// spaces and tabs, line numbers kept for error messages. The commands are in tracecommands.h;
+// what they do is the replayer's (tools/replay).
 #pragma once
 
 #include <istream>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace replay {
+namespace d3d8::trace {
 
 // The longest line the format allows, without its line break.
 constexpr std::size_t kMaxLineLength = 4095;
@@ -41,4 +42,4 @@ private:
 // Splits a line into tokens, dropping everything from the first '#'.
 std::vector<std::string> Tokenise(const std::string& line);
 
-}  // namespace replay
+}  // namespace d3d8::trace

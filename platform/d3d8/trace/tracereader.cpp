@@ -1,7 +1,7 @@
 // Trace lines: comments, tokens, line numbers.
-#include "tools/replay/traceparser.h"
+#include "platform/d3d8/trace/tracereader.h"
 
-namespace replay {
+namespace d3d8::trace {
 
 std::string TraceLine::Text() const {
     std::string text;
@@ -47,4 +47,4 @@ bool TraceReader::Next(TraceLine* line, bool* tooLong) {
     return false;
 }
 
-}  // namespace replay
+}  // namespace d3d8::trace

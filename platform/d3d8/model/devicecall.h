@@ -1,6 +1,6 @@
-// One call made through a watched device, as its call sinks receive it: the name, the arguments,
-// the result and copies of what pointers pointed to (matrices, lights, materials, viewports,
-// clear rectangles, the vertex and index bytes a draw read).
+// One call made on a device model or its resources, as the device's call sinks receive it: the
+// name, the arguments, the result and copies of what pointers pointed to (matrices, lights,
+// materials, viewports, clear rectangles, the vertex and index bytes a draw read).
 #pragma once
 
 #include <optional>
@@ -43,6 +43,19 @@ struct RecordedCall {
     std::uint64_t Int(std::size_t n) const;
     float Float(std::size_t n) const;
     const void* Pointer(std::size_t n) const;
+};
+
+// Receives each call made on a device (and its resources) after the device ran it, with its
+// result: the call log tests assert on, the writer of a trace recording.
+class CallSink {
+public:
+    virtual ~CallSink() = default;
+    virtual void Called(const RecordedCall& call) = 0;
+    // Whether draws should carry a copy of what they read; without any sink that wants it no
+    // copy is made.
+    virtual bool WantsDrawData() const { return true; }
+    // A sink that is done is dropped by the device after the call it was handed.
+    virtual bool Done() const { return false; }
 };
 
 }  // namespace d3d8

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/d3dx/imagedecode.h"
+#include "platform/picture/imagedecode.h"
 
-namespace d3dx {
+namespace picture {
 namespace {
 
 struct PngJob {
@@ -93,4 +93,4 @@ bool DecodePng(const unsigned char* data, std::size_t size, DecodedPicture* pict
     return ok;
 }
 
-}  // namespace d3dx
+}  // namespace picture

@@ -1,6 +1,6 @@
 // libjpeg errors longjmp back into EncodeJpeg, whose frame holds no destructible objects until
 // the compressor is done; the output buffer belongs to libjpeg until it is copied out.
-#include "platform/d3dx/jpegwrite.h"
+#include "platform/picture/jpegwrite.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -8,7 +8,7 @@
 #include <csetjmp>
 #include <cstdlib>
 
-namespace d3dx {
+namespace picture {
 namespace {
 
 struct JpegError {
@@ -61,4 +61,4 @@ bool EncodeJpeg(int width, int height, int components, const std::uint8_t* pixel
     return ok;
 }
 
-}  // namespace d3dx
+}  // namespace picture

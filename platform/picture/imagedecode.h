@@ -1,5 +1,5 @@
-// Decoding of the picture files D3DX loads: PNG (libpng) and JPEG (libjpeg-turbo) from bytes in
-// memory into 32-bit ARGB pixels. Errors inside the libraries come back as a false result; no
+// Decoding of picture files: PNG (libpng) and JPEG (libjpeg-turbo) from bytes in memory into
+// 32-bit ARGB pixels. Errors inside the libraries come back as a false result; no
 // partial picture is ever returned.
 #pragma once
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d8/d3d8.h"
+#include "platform/win32/win32types.h"
 
-namespace d3dx {
+namespace picture {
 
 // Pictures larger than this on either side are refused before any pixel memory is allocated.
 constexpr UINT kMaxPictureSide = 16384;
@@ -36,4 +36,4 @@ void PackBgra(const unsigned char* bgra, std::vector<DWORD>* pixels);
 // The whole file, or false when it cannot be read or is larger than maxBytes.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, std::size_t maxBytes = 256u << 20);
 
-}  // namespace d3dx
+}  // namespace picture

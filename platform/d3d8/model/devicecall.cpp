@@ -1,5 +1,5 @@
 // Argument access of recorded calls.
-#include "platform/d3d8/watch/devicecall.h"
+#include "platform/d3d8/model/devicecall.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 // Picture kind detection, file reading and the common BGRA packing of the decoders.
-#include "platform/d3dx/imagedecode.h"
+#include "platform/picture/imagedecode.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-namespace d3dx {
+namespace picture {
 
 void PackBgra(const unsigned char* bgra, std::vector<DWORD>* pixels) {
     for (std::size_t i = 0; i < pixels->size(); ++i, bgra += 4)
@@ -41,4 +41,4 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, s
     return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes->data()), length)) || length == 0;
 }
 
-}  // namespace d3dx
+}  // namespace picture

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace d3dx {
+namespace picture {
 
 // `pixels` holds width * height * components bytes, rows top first; components 3 (RGB) or 1
 // (grey). Full-resolution chroma (4:4:4) and the exact integer DCT, so the same pixels always
@@ -13,4 +13,4 @@ namespace d3dx {
 bool EncodeJpeg(int width, int height, int components, const std::uint8_t* pixels, int quality,
                 std::vector<std::uint8_t>* out);
 
-}  // namespace d3dx
+}  // namespace picture
