@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -96,7 +97,9 @@ std::size_t FirstSound(const std::vector<float>& samples) {
 // SDL's disk driver writes what the mixing callback produced to a file, at the pace of a
 // device: the song played through the callback must be the offline render, sample for sample.
 TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
-    std::string capture = testing::TempDir() + "device-output.raw";
+    std::string folder = testing::TempDir() + "ostrel-device-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string capture = folder + "/device-output.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "2", 1);  // milliseconds between blocks: faster than real time
@@ -107,7 +110,12 @@ TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
     ASSERT_NE(song, nullptr);
     ASSERT_EQ(FMUSIC_SetMasterVolume(song, 250), kTrue);
     ASSERT_EQ(FMUSIC_PlaySong(song), kTrue);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Until three seconds of sound have been written, however busy the machine and however
+    // short the device's blocks.
+    const std::uintmax_t enough = 3 * 44100 * 2 * sizeof(float);
+    for (int wait = 0; wait < 300 && !(std::filesystem::exists(capture) && std::filesystem::file_size(capture) > enough);
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(FMUSIC_FreeSong(song), kTrue);
     FSOUND_Close();
     unsetenv("SDL_AUDIODRIVER");
@@ -127,6 +135,7 @@ TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
     ASSERT_GT(compared, 2u * 44100) << "less than a second was played";
     for (std::size_t i = 0; i < compared; ++i)
         ASSERT_EQ(played[playedStart + i], offline[offlineStart + i]) << "sample " << i;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
