@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/d3d8/model/caps.h"
 #include "platform/d3d8/gl/gldevice.h"
@@ -147,6 +149,11 @@ IDirect3DTexture8* DeviceTest::MakeSolidTexture(D3DCOLOR colour) {
     static D3DCOLOR solid;
     solid = colour;
     return MakeTexture(4, 4, 1, [](UINT, UINT, UINT) { return solid; });
+}
+
+bool OnEsProfile() {
+    const char* profile = std::getenv("OSTREL_GL");
+    return profile != nullptr && std::string(profile) == "es3";
 }
 
 ::testing::AssertionResult ColourNear(DWORD actual, DWORD expected, int tolerance) {

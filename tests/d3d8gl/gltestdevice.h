@@ -80,6 +80,9 @@ protected:
     std::vector<IDirect3DTexture8*> textures;
 };
 
+// Whether this run's devices are on OpenGL ES (OSTREL_GL=es3, as ctest sets for the _es3 tests).
+bool OnEsProfile();
+
 // Expects pixel (x, y) of `image` to be `expected` within `tolerance` 8-bit steps per channel.
 ::testing::AssertionResult PixelNear(const picture::ArgbImage& image, UINT x, UINT y, DWORD expected,
                                      int tolerance = 2);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d8/model/failure.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {
@@ -94,6 +95,19 @@ TEST_F(PointTest, SizeIsClampedToPointSizeMaxAndMin) {
     device->SetRenderState(D3DRS_POINTSIZE_MAX, FloatBits(64.0f));
     DrawPointAt(0.0f, 0.0f, 8.0f);
     EXPECT_EQ(RunWidth(32), 20u);
+}
+
+// A minimum the context cannot draw cannot be honoured by clamping: the draw is refused.
+TEST_F(PointTest, MinimumBeyondTheLargestPointIsRefused) {
+    D3DCAPS8 caps;
+    ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(caps.MaxPointSize * 2.0f));
+    const float point[5] = {0.0f, 0.0f, 0.5f, 0.5f, 0.5f};
+    device->SetVertexShader(D3DFVF_XYZ | D3DFVF_TEX1);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, point, sizeof(point)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d3d8::LastFailure(), d3d8::Failure::PointSizeRange);
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(caps.MaxPointSize));
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, point, sizeof(point)), D3D_OK);
 }
 
 TEST_F(PointTest, UnscaledSizeIsInPixelsAndPerVertexSizeWins) {

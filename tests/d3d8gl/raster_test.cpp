@@ -1,6 +1,7 @@
 // Rasterisation conventions of the GL device against Direct3D 8's: pixel centres on integer
 // coordinates, rows counted from the top, cull modes judged on screen, flat shading from the
 // first vertex, Clear unaffected by write masks and limited to the viewport.
+#include "platform/d3d8/model/failure.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {
@@ -97,6 +98,26 @@ TEST_F(RasterTest, FlatShadingTakesTheFirstVertexColour) {
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex));
     // Pixel centre (20,20) has barycentric weights (24, 20, 20) / 64.
     EXPECT_TRUE(ColourNear(Pixel(20, 20), ToArgb({24.0f / 64, 20.0f / 64, 20.0f / 64, 1}), 2));
+}
+
+// Desktop GL outlines the triangles; ES cannot, and refuses the draw with its reason rather than
+// drawing something else.
+TEST_F(RasterTest, WireframeOutlinesOrIsRefusedWhereTheProfileCannot) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    const ScreenVertex triangle[3] = {
+        {8, 8, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {56, 8, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {8, 56, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    device->SetVertexShader(kScreenFvf);
+    const HRESULT drawn = device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex));
+    if (OnEsProfile()) {
+        EXPECT_EQ(drawn, D3DERR_INVALIDCALL);
+        EXPECT_EQ(d3d8::LastFailure(), d3d8::Failure::FillMode);
+        EXPECT_TRUE(ColourNear(Pixel(20, 20), 0xFF000000, 0));
+        return;
+    }
+    ASSERT_EQ(drawn, D3D_OK);
+    EXPECT_TRUE(ColourNear(Pixel(20, 8), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColourNear(Pixel(20, 20), 0xFF000000, 0));
 }
 
 TEST_F(RasterTest, ClearIgnoresWriteMasksAndStaysInsideTheViewport) {

@@ -2,8 +2,10 @@
 // definitions, the cascade rules (DISABLE ends it, an unbound texture ends it or reads zero),
 // the temporary register, and specular added after the last stage.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
+#include "platform/d3d8/model/pixelformat.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {
@@ -255,6 +257,51 @@ TEST_F(StageTest, XrgbTextureAlphaReadsOne) {
     Draw();
     EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF336699, 0));
 }
+
+// Every texture format samples as its texels read in ARGB (channels widened, a missing alpha 1,
+// luminance in red, green and blue): the bytes reach GL reordered and converted differently on
+// each GL profile.
+struct FormatCase {
+    const char* name;
+    D3DFORMAT format;
+    DWORD texel;  // little-endian bytes of one texel
+};
+
+class TextureFormatTest : public DeviceTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(TextureFormatTest, SamplesAsTheTexelsArgbValue) {
+    const FormatCase& c = GetParam();
+    MakeDevice(D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, c.format, D3DPOOL_MANAGED, &texture), D3D_OK);
+    textures.push_back(texture);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const UINT bytes = d3d8::BytesPerPixel(c.format);
+    for (UINT y = 0; y < 2; ++y) {
+        for (UINT x = 0; x < 2; ++x) {
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * bytes, &c.texel, bytes);
+        }
+    }
+    texture->UnlockRect(0);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    DrawScreenQuad(0, 0, kSize, kSize, 0xFFFFFFFF);
+    BYTE texel[4];
+    std::memcpy(texel, &c.texel, 4);
+    // Widening 4, 5 or 6 bits by rounding or by repeating the high bits may differ by one.
+    EXPECT_TRUE(ColourNear(Pixel(32, 32), d3d8::ReadPixelArgb(c.format, texel), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TextureFormatTest,
+    ::testing::Values(FormatCase{"A8R8G8B8", D3DFMT_A8R8G8B8, 0x80336699}, FormatCase{"X8R8G8B8", D3DFMT_X8R8G8B8, 0x00336699},
+                      FormatCase{"R5G6B5", D3DFMT_R5G6B5, 0x8A52}, FormatCase{"X1R5G5B5", D3DFMT_X1R5G5B5, 0x4A52},
+                      FormatCase{"A1R5G5B5", D3DFMT_A1R5G5B5, 0x4A52}, FormatCase{"A4R4G4B4", D3DFMT_A4R4G4B4, 0x7AC3},
+                      FormatCase{"X4R4G4B4", D3DFMT_X4R4G4B4, 0x0AC3}, FormatCase{"A8", D3DFMT_A8, 0x5A},
+                      FormatCase{"L8", D3DFMT_L8, 0x5A}, FormatCase{"A8L8", D3DFMT_A8L8, 0x9C5A}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gltest

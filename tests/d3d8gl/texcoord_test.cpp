@@ -1,6 +1,8 @@
 // Texture coordinates and sampling of the GL device: texture matrices with Direct3D's padding
 // of 2-D coordinates (translation in _31/_32), COUNT1 and projection, the sphere map made from
 // camera-space normals, mip level selection with MIPFILTER over box-filtered levels, addressing.
+#include <bit>
+
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {
@@ -140,7 +142,9 @@ TEST_F(TexCoordTest, SecondCoordinateSetByTexCoordIndex) {
 struct AddressCase {
     const char* name;
     DWORD address;
-    D3DCOLOR atThreeQuarters;  // u = 1.516 at screen x = 48
+    // u = 1.531 at screen x = 49 (pixels sample at their integer coordinates), inside a texel:
+    // at x = 48, u = 1.5 falls on a texel edge, where the mirrored texel depends on rounding.
+    D3DCOLOR atThreeQuarters;
 };
 
 class AddressTest : public TexCoordTest, public ::testing::WithParamInterface<AddressCase> {};
@@ -152,7 +156,7 @@ TEST_P(AddressTest, CoordinatesBeyondOne) {
     twice.m[0][0] = 2.0f;
     SetTextureMatrix(twice, D3DTTFF_COUNT2);
     DrawFullScreen();
-    EXPECT_TRUE(ColourNear(Pixel(48, 8), GetParam().atThreeQuarters, 0));
+    EXPECT_TRUE(ColourNear(Pixel(49, 8), GetParam().atThreeQuarters, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AddressTest,
@@ -174,6 +178,7 @@ struct MipCase {
     DWORD mipFilter;
     float size;  // pixels the 8 x 8 texture is drawn over
     D3DCOLOR expected;
+    float lodBias = 0.0f;  // MIPMAPLODBIAS
 };
 
 class MipTest : public DeviceTest, public ::testing::WithParamInterface<MipCase> {};
@@ -184,6 +189,7 @@ TEST_P(MipTest, MipFilterChoosesTheLevel) {
     device->SetTexture(0, MakeTexture(8, 8, 4, Checker));
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_MIPFILTER, c.mipFilter);
+    device->SetTextureStageState(0, D3DTSS_MIPMAPLODBIAS, std::bit_cast<DWORD>(c.lodBias));
     DrawScreenQuad(-0.5f, -0.5f, c.size - 0.5f, c.size - 0.5f, 0xFFFFFFFF);
     EXPECT_TRUE(ColourNear(Pixel(0, 0), c.expected, 1));
 }
@@ -195,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
         MipCase{"NoneUsesLevelZero", D3DTEXF_NONE, 4.0f, 0xFF0000FF},
         MipCase{"PointAtHalfSizeUsesLevelOne", D3DTEXF_POINT, 4.0f, 0xFF800080},
         MipCase{"PointAtOneEighthUsesLevelThree", D3DTEXF_POINT, 1.0f, 0xFF00FF00},
-        MipCase{"LinearAtFullSizeUsesLevelZero", D3DTEXF_LINEAR, 8.0f, 0xFF0000FF}),
+        MipCase{"LinearAtFullSizeUsesLevelZero", D3DTEXF_LINEAR, 8.0f, 0xFF0000FF},
+        // The bias adds to the level the size asks for.
+        MipCase{"PointAtFullSizeWithBiasOneUsesLevelOne", D3DTEXF_POINT, 8.0f, 0xFF800080, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceTest, MagnificationFilterLinearBlendsNeighbours) {

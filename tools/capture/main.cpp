@@ -15,6 +15,7 @@
 
 #include "app/program.h"
 #include "headers/3deng_dx8/3dengine.h"
+#include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/trace/tracerecording.h"
 #include "platform/picture/pngwrite.h"
 #include "tools/capture/frametimes.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const capture::Options& options = *parsed;
+    if (!options.gl.empty()) ChooseGLProfile(options.gl.c_str());
 
     if (!options.outFolder.empty()) {
         std::error_code ec;

@@ -7,12 +7,13 @@
 namespace capture {
 
 const char* const Usage =
-    "usage: ostrel-capture [--size WxH] [--fps N] [--until SECONDS]\n"
+    "usage: ostrel-capture [--size WxH] [--fps N] [--until SECONDS] [--gl desktop|es3]\n"
     "                      [--at T1,T2,... --out DIR | --trace T1,T2,... --out DIR | --video FILE.mp4 | --timing]\n"
     "Without an output it draws every frame up to --until and reports the speed.\n"
     "Runs the show on a virtual clock, frame n at show time n / fps, from the program's folder.\n"
     "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
-    "800x600, 1024x768, ...); without --size the configuration's size is used.\n";
+    "800x600, 1024x768, ...); without --size the configuration's size is used.\n"
+    "--gl draws on desktop OpenGL 4.5 (the default) or OpenGL ES 3.0.\n";
 
 namespace {
 
@@ -91,6 +92,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, s
                         ", separated by commas: " + value;
                 return std::nullopt;
             }
+        } else if (name == "--gl") {
+            if (value != "desktop" && value != "es3") {
+                error = "--gl takes desktop or es3: " + value;
+                return std::nullopt;
+            }
+            options.gl = value;
         } else if (name == "--out") {
             options.outFolder = value;
         } else if (name == "--video") {

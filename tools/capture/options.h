@@ -19,6 +19,7 @@ struct Options {
     std::string videoFile;             // --video
     bool timing = false;               // --timing: frame render times, per effect
     double until = ShowSeconds(ShowLengthMs);  // --until: last show second to run
+    std::string gl;                    // --gl: desktop or es3 (empty: OSTREL_GL, else desktop)
 };
 
 // The options, or nothing with `error` set to what is wrong.

@@ -1,5 +1,5 @@
 // ostrel-replay: replays device call traces on the GL device and writes their snapshots as PNG.
-// Usage: ostrel-replay TRACE... --out DIR [--size WxH] [--window]
+// Usage: ostrel-replay TRACE... --out DIR [--size WxH] [--window] [--gl desktop|es3]
 // Exit status 0 when every trace replayed without an error, 1 when any line failed, 2 for a
 // wrong command line.
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/d3d8/gl/gldevice.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
 #include "tools/replay/tracereplay.h"
@@ -41,6 +42,8 @@ bool ParseArguments(int argc, char** argv, Arguments* args) {
             if (!ParseSize(argv[++i], &args->options.width, &args->options.height)) return false;
         } else if (arg == "--window") {
             args->window = true;
+        } else if (arg == "--gl" && i + 1 < argc) {
+            if (!ChooseGLProfile(argv[++i])) return false;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -72,7 +75,7 @@ HWND OpenWindow(UINT width, UINT height) {
 int main(int argc, char** argv) {
     Arguments args;
     if (!ParseArguments(argc, argv, &args)) {
-        std::fprintf(stderr, "usage: ostrel-replay TRACE... --out DIR [--size WxH] [--window]\n");
+        std::fprintf(stderr, "usage: ostrel-replay TRACE... --out DIR [--size WxH] [--window] [--gl desktop|es3]\n");
         return 2;
     }
     std::error_code error;

@@ -27,8 +27,9 @@ void SetBlendKey(const d3d8::DeviceState& state, const d3d8::FvfLayout& layout, 
 
 std::string BlendDeclarations(const ProgramKey& key) {
     if (key.blendMatrices == 0) return "";
-    std::string text = "layout(std140, binding = " + std::to_string(kBlendMatrixBinding) +
-                       ") uniform BlendMatrices { mat4 uBlend[" + std::to_string(kBlendMatrixCount) + "]; };\n";
+    // Bound to kBlendMatrixBinding when the program is linked.
+    std::string text = std::string("layout(std140) uniform ") + kBlendBlock + " { mat4 uBlend[" +
+                       std::to_string(kBlendMatrixCount) + "]; };\n";
     if (key.blendWeights > 0) {
         text += "layout(location = " + std::to_string(kAttribBlendWeights) + ") in vec4 inBlendWeights;\n";
     }

@@ -17,6 +17,8 @@ namespace gl {
 // World-view matrices in the uniform block: every WORLDMATRIX index a UBYTE4 byte can name.
 constexpr int kBlendMatrixCount = 256;
 constexpr unsigned kBlendMatrixBinding = 1;
+// The uniform block's name, bound to kBlendMatrixBinding when a program is linked.
+constexpr const char* kBlendBlock = "BlendMatrices";
 constexpr unsigned kAttribBlendWeights = 13;
 constexpr unsigned kAttribBlendIndices = 14;
 

@@ -70,6 +70,18 @@ private:
     std::string text_;
 };
 
+// The version line and, for ES, the precision every value needs to match desktop results.
+void Preamble(Profile profile, Source& src) {
+    if (profile == Profile::Es3) {
+        src.Line("#version 300 es");
+        src.Line("precision highp float;");
+        src.Line("precision highp int;");
+        src.Line("precision highp sampler2D;");
+    } else {
+        src.Line("#version 450 core");
+    }
+}
+
 const char* ColorQualifier(const ProgramKey& key) {
     // Flat shading takes both colours from the first vertex (glProvokingVertex is set to match).
     return key.flatShading ? "flat " : "";
@@ -81,8 +93,8 @@ void DeclareVertexInputs(const ProgramKey& key, Source& src) {
     src.Line("layout(location = %u) in vec4 inPosition;", kAttribPosition);
     if (key.hasNormal) src.Line("layout(location = %u) in vec3 inNormal;", kAttribNormal);
     if (key.hasPointSize) src.Line("layout(location = %u) in float inPointSize;", kAttribPointSize);
-    if (key.hasDiffuse) src.Line("layout(location = %u) in vec4 inDiffuse;", kAttribDiffuse);
-    if (key.hasSpecular) src.Line("layout(location = %u) in vec4 inSpecular;", kAttribSpecular);
+    if (key.hasDiffuse) src.Line("layout(location = %u) in vec4 inDiffuseBgra;", kAttribDiffuse);
+    if (key.hasSpecular) src.Line("layout(location = %u) in vec4 inSpecularBgra;", kAttribSpecular);
     for (int set = 0; set < key.texCoordCount; ++set) {
         src.Line("layout(location = %u) in vec4 inTexCoord%d;", kAttribTexCoord0 + set, set);
     }
@@ -231,7 +243,7 @@ void EmitPointSize(const ProgramKey& key, Source& src) {
     src.Line("    gl_PointSize = clamp(size, uPoint.y, uPoint.z);");
 }
 
-void EmitPosition(const ProgramKey& key, Source& src) {
+void EmitPosition(const ProgramKey& key, Profile profile, Source& src) {
     if (key.pretransformed) {
         // Screen-space vertices: map pixels to clip space through the viewport, with w = 1/rhw so
         // that interpolation stays perspective-correct.
@@ -250,6 +262,11 @@ void EmitPosition(const ProgramKey& key, Source& src) {
     // so that GL keeps its default origin, for which the rasteriser's rule for pixel centres on
     // an edge is Direct3D's top-left rule once rows run down (see SetFixedState).
     src.Line("    gl_Position.y = -gl_Position.y;");
+    if (profile == Profile::Es3) {
+        // Without glClipControl clip z runs from -w to w: map Direct3D's 0..w onto it. Clipping
+        // and the depth written (through glDepthRangef) come out the same.
+        src.Line("    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;");
+    }
 }
 
 // P and N: the camera-space position and normal, blended or through the world-view matrix.
@@ -278,9 +295,9 @@ bool StageSamplesTexture(const StageKey& s) {
            (s.alphaOp != D3DTOP_DISABLE && OpArgsReadTexture(s.alphaOp, s.alphaArg0, s.alphaArg1, s.alphaArg2));
 }
 
-std::string GenerateVertexShader(const ProgramKey& key) {
+std::string GenerateVertexShader(const ProgramKey& key, Profile profile) {
     Source src;
-    src.Line("#version 450 core");
+    Preamble(profile, src);
     DeclareVertexInputs(key, src);
     DeclareVertexUniforms(src);
     src.Line("%sout vec4 vDiffuse;", ColorQualifier(key));
@@ -290,6 +307,8 @@ std::string GenerateVertexShader(const ProgramKey& key) {
     }
     if (key.fogSource != 0) src.Line(FogDeclarations(key, true).c_str());
     src.Line("void main() {");
+    if (key.hasDiffuse) src.Line("    vec4 inDiffuse = inDiffuseBgra.bgra;");
+    if (key.hasSpecular) src.Line("    vec4 inSpecular = inSpecularBgra.bgra;");
     if (NeedsCameraSpace(key)) EmitCameraSpace(key, src);
     if (key.lighting) {
         EmitLighting(key, src);
@@ -301,7 +320,7 @@ std::string GenerateVertexShader(const ProgramKey& key) {
     }
     if (key.points) EmitPointSize(key, src);
     if (key.fogSource != 0) src.Line(FogVertexCode(key).c_str());
-    EmitPosition(key, src);
+    EmitPosition(key, profile, src);
     src.Line("}");
     return src.Take();
 }
@@ -361,10 +380,11 @@ std::string OpExpr(std::uint8_t op, std::uint8_t arg0, std::uint8_t arg1, std::u
     }
 }
 
-std::string SampleCoord(const ProgramKey& key, int stage) {
+std::string SampleCoord(const ProgramKey& key, int stage, Profile profile) {
     if (key.points && key.pointSprite) {
-        // Sprite corners: (0,0) top left, u right, v down (the point-coordinate origin is set to match).
-        return "gl_PointCoord";
+        // Sprite corners: (0,0) top left, u right, v down. Desktop GL sets the point-coordinate
+        // origin to match; ES has it fixed at the other end of the rows.
+        return profile == Profile::Es3 ? "vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y)" : "gl_PointCoord";
     }
     const VertexStageKey& tc = key.texCoord[stage];
     const std::string coord = "vTexCoord" + std::to_string(stage);
@@ -375,11 +395,17 @@ std::string SampleCoord(const ProgramKey& key, int stage) {
     return coord + ".xy";
 }
 
-void EmitStage(const ProgramKey& key, int stage, Source& src) {
+void EmitStage(const ProgramKey& key, int stage, Profile profile, Source& src) {
     const StageKey& s = key.stage[stage];
     if (StageSamplesTexture(s)) {
         if (s.textureBound) {
-            src.Line("    vec4 tex%d = texture(uTexture[%d], %s);", stage, stage, SampleCoord(key, stage).c_str());
+            if (profile == Profile::Es3) {
+                // ES samplers have no LOD bias; the shader's bias adds to the level the same way.
+                src.Line("    vec4 tex%d = texture(uTexture[%d], %s, uLodBias[%d][%d]);", stage, stage,
+                         SampleCoord(key, stage, profile).c_str(), stage / 4, stage % 4);
+            } else {
+                src.Line("    vec4 tex%d = texture(uTexture[%d], %s);", stage, stage, SampleCoord(key, stage, profile).c_str());
+            }
         } else {
             // An unbound texture read for alpha only samples as zero.
             src.Line("    vec4 tex%d = vec4(0.0);", stage);
@@ -419,24 +445,25 @@ void EmitAlphaTest(const ProgramKey& key, Source& src) {
 
 }  // namespace
 
-std::string GenerateFragmentShader(const ProgramKey& key) {
+std::string GenerateFragmentShader(const ProgramKey& key, Profile profile) {
     Source src;
-    src.Line("#version 450 core");
+    Preamble(profile, src);
     src.Line("%sin vec4 vDiffuse;", ColorQualifier(key));
     src.Line("%sin vec4 vSpecular;", ColorQualifier(key));
     for (int stage = 0; stage < kMaxStages; ++stage) {
         if (StageHasTexCoord(key, stage)) src.Line("in vec4 vTexCoord%d;", stage);
     }
-    src.Line("layout(binding = 0) uniform sampler2D uTexture[%d];", kMaxStages);
+    src.Line("uniform sampler2D %s[%d];", kTextureUniform, kMaxStages);
     src.Text(UniformDeclaration(Uniform::TextureFactor));
     src.Text(UniformDeclaration(Uniform::AlphaRef));
+    if (profile == Profile::Es3) src.Text(UniformDeclaration(Uniform::LodBias));
     if (key.fogSource != 0) src.Line(FogDeclarations(key, false).c_str());
     src.Line("layout(location = 0) out vec4 fragColor;");
     src.Line("void main() {");
     src.Line("    vec4 current = vDiffuse;");
     src.Line("    vec4 temp = vec4(0.0);");
     for (int stage = 0; stage < key.stageCount; ++stage) {
-        EmitStage(key, stage, src);
+        EmitStage(key, stage, profile, src);
     }
     if (key.specularEnable) {
         // Specular is added after the last stage; alpha is left alone.

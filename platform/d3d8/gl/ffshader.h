@@ -1,11 +1,13 @@
-// Generates the GLSL 4.50 vertex and fragment shaders that reproduce Direct3D 8's fixed-function
-// pipeline for one ProgramKey. The uniforms come from ffuniforms.h.
+// Generates the vertex and fragment shaders that reproduce Direct3D 8's fixed-function pipeline
+// for one ProgramKey, in GLSL 4.50 for desktop GL or GLSL ES 3.00 for ES. The uniforms come from
+// ffuniforms.h.
 #pragma once
 
 #include <string>
 
 #include "platform/d3d8/gl/ffkey.h"
 #include "platform/d3d8/gl/ffuniforms.h"
+#include "platform/d3d8/gl/glprofile.h"
 
 namespace gl {
 
@@ -20,8 +22,12 @@ enum AttributeLocation : unsigned {
 };
 
 // The uniforms are declared in ffuniforms.h; the fragment shader also samples
-// uTexture[8], bound to units 0..7.
-std::string GenerateVertexShader(const ProgramKey& key);
-std::string GenerateFragmentShader(const ProgramKey& key);
+// uTexture[8], to be set to units 0..7 (kTextureUniform).
+// Vertex colours are read as the bytes they are (B, G, R, A) and reordered in the shader, since
+// ES has no BGRA attribute size.
+std::string GenerateVertexShader(const ProgramKey& key, Profile profile);
+std::string GenerateFragmentShader(const ProgramKey& key, Profile profile);
+
+constexpr const char* kTextureUniform = "uTexture";
 
 }  // namespace gl

@@ -3,6 +3,7 @@
 #include "platform/d3d8/gl/ffstate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -256,6 +257,9 @@ void BuildUniforms(const DeviceState& state, float maxPointSize, DrawUniforms* u
     u->misc.pointScale[3] = 0.0f;
     UnpackColor(RS(state, D3DRS_TEXTUREFACTOR), u->misc.textureFactor);
     u->misc.alphaRef = static_cast<float>(RS(state, D3DRS_ALPHAREF) & 0xFF);
+    for (int stage = 0; stage < kMaxStages; ++stage) {
+        u->misc.lodBias[stage] = std::bit_cast<float>(state.stageStates[stage][D3DTSS_MIPMAPLODBIAS]);
+    }
     BuildFogValues(state, &u->fog);
 }
 

@@ -34,7 +34,9 @@ constexpr int kMaterialRows = 5;
     X(AlphaRef, "float", "uAlphaRef", 0)                      \
     /* (start, end, density, 1 / (end - start)) and colour */ \
     X(Fog, "vec4", "uFog", 0)                                 \
-    X(FogColor, "vec4", "uFogColor", 0)
+    X(FogColor, "vec4", "uFogColor", 0)                       \
+    /* MIPMAPLODBIAS of stages 0..7 (ES: no sampler bias) */  \
+    X(LodBias, "vec4", "uLodBias", 2)
 
 enum class Uniform : int {
 #define OSTREL_UNIFORM_ENUMERATOR(id, type, name, length) id,

@@ -3,6 +3,7 @@
 #include "platform/d3d8/gl/glbackend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/d3d8/gl/ffstate.h"
 #include "platform/d3d8/gl/glcheck.h"
@@ -53,7 +54,15 @@ int SwapInterval(const D3DPRESENT_PARAMETERS& parameters) {
     }
 }
 
-Backend::Backend(std::unique_ptr<Context> context) : context_(std::move(context)), targets_(textures_) {
+Backend::Backend(std::unique_ptr<Context> context)
+    : context_(std::move(context)),
+      textures_(context_->Profile()),
+      samplers_(context_->Profile()),
+      targets_(textures_, context_->Profile()),
+      vertexStream_(GL_ARRAY_BUFFER),
+      indexStream_(GL_ELEMENT_ARRAY_BUFFER),
+      programs_(context_->Profile()),
+      pipeline_(context_->Profile()) {
     SetFixedState();
 }
 
@@ -67,34 +76,56 @@ Backend::~Backend() {
 }
 
 void Backend::SetFixedState() {
-    // Direct3D's clip space: z from 0 to w. The origin stays GL's default; the vertex shaders
-    // negate y, so that GL row 0 holds the top of the image and framebuffer rows read back in
-    // Direct3D's order. With the default origin the rasteriser gives a pixel whose centre lies
-    // on an edge to the triangle towards higher rows and columns, which on these downward rows
-    // is Direct3D's top-left rule; with an upper-left origin it would give it to the other one.
-    GL_CHECK(glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
+    if (!context_->Es()) {
+        // Direct3D's clip space: z from 0 to w (ES's vertex shaders map z instead). The origin
+        // stays GL's default; the vertex shaders negate y, so that GL row 0 holds the top of the
+        // image and framebuffer rows read back in Direct3D's order. With the default origin the
+        // rasteriser gives a pixel whose centre lies on an edge to the triangle towards higher
+        // rows and columns, which on these downward rows is Direct3D's top-left rule; with an
+        // upper-left origin it would give it to the other one.
+        GL_CHECK(glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
+        // Flat shading takes the first vertex's colours (ES reorders the vertices instead).
+        GL_CHECK(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
+        // ES always takes the point size from the shader.
+        GL_CHECK(glEnable(GL_PROGRAM_POINT_SIZE));
+        // Sprite texture v runs down the screen; GL measures the origin in rows, which run down
+        // too. ES's origin is fixed the other way round; its shaders flip v.
+        GL_CHECK(glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT));
+        GL_CHECK(glEnable(GL_SAMPLE_MASK));
+    }
     // Direct3D's front faces are clockwise on screen, judged with y down; GL judges winding in
     // its y-up window coordinates, where the shader's flip makes them counter-clockwise.
     GL_CHECK(glFrontFace(GL_CCW));
-    // Flat shading takes the first vertex's colours.
-    GL_CHECK(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
-    GL_CHECK(glEnable(GL_PROGRAM_POINT_SIZE));
-    // Sprite texture v runs down the screen; GL measures the origin in rows, which run down too.
-    GL_CHECK(glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT));
-    GL_CHECK(glEnable(GL_SAMPLE_MASK));
     GL_CHECK(glDisable(GL_DITHER));
-    GL_CHECK(glCreateVertexArrays(1, &vao_));
+    GL_CHECK(glGenVertexArrays(1, &vao_));
     GL_CHECK(glBindVertexArray(vao_));
 }
 
-void Backend::CreatePresentedImage(UINT width, UINT height) {
-    GL_CHECK(glCreateTextures(GL_TEXTURE_2D, 1, &presentedTexture_));
-    GL_CHECK(glTextureStorage2D(presentedTexture_, 1, GL_RGBA8, static_cast<GLsizei>(width),
-                                static_cast<GLsizei>(height)));
-    const GLuint opaqueBlack = 0xFF000000u;
-    GL_CHECK(glClearTexImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &opaqueBlack));
-    GL_CHECK(glCreateFramebuffers(1, &presentedFbo_));
-    GL_CHECK(glNamedFramebufferTexture(presentedFbo_, GL_COLOR_ATTACHMENT0, presentedTexture_, 0));
+void Backend::BindDrawFramebuffer(GLuint fbo) {
+    if (fbo != boundFramebuffer_) {
+        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo));
+        boundFramebuffer_ = fbo;
+    }
+}
+
+// Copies the whole of `from` to `to` (same size), as GL's blit does: resolving multisampling.
+void Backend::BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height) {
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, from));
+    BindDrawFramebuffer(to);
+    GL_CHECK(glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+}
+
+// `format`: the back buffer's storage, which ES needs to resolve multisampling into.
+void Backend::CreatePresentedImage(UINT width, UINT height, GLenum format) {
+    GL_CHECK(glGenTextures(1, &presentedTexture_));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, presentedTexture_));
+    GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, context_->Es() ? format : GL_RGBA8, static_cast<GLsizei>(width),
+                            static_cast<GLsizei>(height)));
+    GL_CHECK(glGenFramebuffers(1, &presentedFbo_));
+    BindDrawFramebuffer(presentedFbo_);
+    GL_CHECK(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentedTexture_, 0));
+    const float opaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GL_CHECK(glClearBufferfv(GL_COLOR, 0, opaqueBlack));
 }
 
 // The device's surfaces start opaque black with depth 1 and stencil 0, not leftover memory.
@@ -103,9 +134,10 @@ void Backend::ClearDeviceSurfaces(d3d8::ModelDevice& device) {
     for (UINT i = 0; i < device.PresentParameters().BackBufferCount; ++i) {
         FramebufferInfo info;
         if (!targets_.Framebuffer(*device.BackBuffer(i), device.AutoDepthStencil(), &info)) continue;
-        GL_CHECK(glClearNamedFramebufferfv(info.fbo, GL_COLOR, 0, black));
+        BindDrawFramebuffer(info.fbo);
+        GL_CHECK(glClearBufferfv(GL_COLOR, 0, black));
         if (info.hasDepth) {
-            GL_CHECK(glClearNamedFramebufferfi(info.fbo, GL_DEPTH_STENCIL, 0, 1.0f, 0));
+            GL_CHECK(glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0));
         }
     }
 }
@@ -123,10 +155,10 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
         // Presents wait for the display as often as the device was created to.
         SDL_GL_SetSwapInterval(SwapInterval(p));
     }
-    CreatePresentedImage(p.BackBufferWidth, p.BackBufferHeight);
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
     GL_CHECK(glStencilMask(0xFFFFFFFFu));
+    CreatePresentedImage(p.BackBufferWidth, p.BackBufferHeight, info.internalFormat);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
@@ -136,31 +168,31 @@ bool Backend::BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info) 
     if (state.renderTarget == nullptr || !targets_.Framebuffer(*state.renderTarget, state.depthStencil, info)) {
         return false;
     }
-    if (info->fbo != boundFramebuffer_) {
-        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, info->fbo));
-        boundFramebuffer_ = info->fbo;
-    }
+    BindDrawFramebuffer(info->fbo);
     return true;
 }
 
-void Backend::SetVertexFormat(const d3d8::DrawDescription& draw) {
-    if (draw.layout.fvf == vaoFvf_) return;
+void Backend::SetVertexAttributes(const d3d8::DrawDescription& draw, GLuint buffer, GLintptr base) {
+    const VertexBinding binding{draw.layout.fvf, draw.stride, buffer, base};
+    if (binding == vertexBinding_) return;
+    vertexBinding_ = binding;
     const d3d8::FvfLayout& layout = draw.layout;
-    auto attribute = [this](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
+    const auto stride = static_cast<GLsizei>(draw.stride);
+    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer));
+    auto attribute = [&](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
         if (offset == d3d8::kFvfAbsent) {
-            GL_CHECK(glDisableVertexArrayAttrib(vao_, location));
+            GL_CHECK(glDisableVertexAttribArray(location));
             return;
         }
-        GL_CHECK(glEnableVertexArrayAttrib(vao_, location));
-        GL_CHECK(glVertexArrayAttribFormat(vao_, location, size, type, normalised, static_cast<GLuint>(offset)));
-        GL_CHECK(glVertexArrayAttribBinding(vao_, location, 0));
+        GL_CHECK(glEnableVertexAttribArray(location));
+        GL_CHECK(glVertexAttribPointer(location, size, type, normalised, stride, ByteOffset(base + offset)));
     };
     attribute(kAttribPosition, 0, static_cast<GLint>(layout.positionFloats), GL_FLOAT, GL_FALSE);
     attribute(kAttribNormal, layout.normalOffset, 3, GL_FLOAT, GL_FALSE);
     attribute(kAttribPointSize, layout.pointSizeOffset, 1, GL_FLOAT, GL_FALSE);
-    // D3DCOLOR is B, G, R, A in memory: GL's BGRA size reads it in that order.
-    attribute(kAttribDiffuse, layout.diffuseOffset, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
-    attribute(kAttribSpecular, layout.specularOffset, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    // D3DCOLOR is B, G, R, A in memory; the shaders reorder the bytes.
+    attribute(kAttribDiffuse, layout.diffuseOffset, 4, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(kAttribSpecular, layout.specularOffset, 4, GL_UNSIGNED_BYTE, GL_TRUE);
     for (UINT set = 0; set < d3d8::kMaxTexCoordSets; ++set) {
         attribute(kAttribTexCoord0 + set, set < layout.texCoordSets ? layout.texCoordOffset[set] : d3d8::kFvfAbsent,
                   static_cast<GLint>(std::max<UINT>(layout.texCoordFloats[set], 1)), GL_FLOAT, GL_FALSE);
@@ -169,7 +201,6 @@ void Backend::SetVertexFormat(const d3d8::DrawDescription& draw) {
     attribute(kAttribBlendWeights, layout.blendWeights > 0 ? layout.weightsOffset : d3d8::kFvfAbsent,
               static_cast<GLint>(std::clamp<UINT>(layout.blendWeights, 1, 4)), GL_FLOAT, GL_FALSE);
     attribute(kAttribBlendIndices, layout.blendIndicesOffset, 4, GL_UNSIGNED_BYTE, GL_FALSE);
-    vaoFvf_ = layout.fvf;
 }
 
 void Backend::BindTextures(const d3d8::DeviceState& state, const ProgramKey& key) {
@@ -177,50 +208,102 @@ void Backend::BindTextures(const d3d8::DeviceState& state, const ProgramKey& key
         if (!key.stage[stage].textureBound || !StageSamplesTexture(key.stage[stage])) continue;
         const GLTexture* texture = textures_.Prepare(*state.textures[stage]);
         const auto unit = static_cast<GLuint>(stage);
-        GL_CHECK(glBindTextureUnit(unit, texture->name));
+        GL_CHECK(glActiveTexture(GL_TEXTURE0 + unit));
+        GL_CHECK(glBindTexture(GL_TEXTURE_2D, texture->name));
         GL_CHECK(glBindSampler(unit, samplers_.Get(state.stageStates[stage])));
     }
 }
 
-void Backend::Submit(const d3d8::DrawDescription& draw) {
-    const GLenum mode = PrimitiveMode(draw.type);
-    const GLuint vertices =
-        buffers_.Prepare(draw.vertices.resourceId, draw.vertices.version, draw.vertices.data, draw.vertices.size);
-    GL_CHECK(glVertexArrayVertexBuffer(vao_, 0, vertices, 0, static_cast<GLsizei>(draw.stride)));
-    if (!draw.indexed) {
-        GL_CHECK(glDrawArrays(mode, static_cast<GLint>(draw.firstVertex), static_cast<GLsizei>(draw.vertexCount)));
+// Vertices go to GL as a buffer and the offset of vertex 0 as the indices count; the base vertex
+// of indexed draws moves that offset (glDrawElementsBaseVertex is not in ES 3.0).
+void Backend::Submit(const d3d8::DrawDescription& draw, bool reorderForFlatShading) {
+    const std::size_t stride = draw.stride;
+    GLuint buffer = 0;
+    GLintptr base = 0;
+    GLint first = 0;
+    if (!draw.userPointer) {
+        buffer = buffers_.Prepare(GL_ARRAY_BUFFER, draw.vertices.resourceId, draw.vertices.version, draw.vertices.data,
+                                  draw.vertices.size);
+        base = draw.indexed ? static_cast<GLintptr>(std::size_t{draw.baseVertex} * stride) : 0;
+        first = static_cast<GLint>(draw.firstVertex);
+    } else if (!draw.indexed) {
+        buffer = vertexStream_.Name();
+        base = vertexStream_.Append(draw.vertices.data + draw.firstVertex * stride, draw.vertexCount * stride);
+    } else {
+        // Only the vertices the indices may address are copied, with room before them so that
+        // the indices need no rebasing.
+        const std::size_t lead = std::size_t{draw.minIndex} * stride;
+        const BYTE* firstVertex = draw.vertices.data + (std::size_t{draw.baseVertex} + draw.minIndex) * stride;
+        buffer = vertexStream_.Name();
+        base = vertexStream_.Append(firstVertex, std::size_t{draw.numVertices} * stride, lead) -
+               static_cast<GLintptr>(lead);
+    }
+    SetVertexAttributes(draw, buffer, base);
+    if (reorderForFlatShading) {
+        SubmitLastVertexFirst(draw, first);
         return;
     }
-    const GLuint indices =
-        buffers_.Prepare(draw.indices.resourceId, draw.indices.version, draw.indices.data, draw.indices.size);
-    GL_CHECK(glVertexArrayElementBuffer(vao_, indices));
-    const GLintptr offset = static_cast<GLintptr>(draw.firstIndex) * IndexSize(draw.indexFormat);
-    GL_CHECK(glDrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.indexCount), IndexType(draw.indexFormat),
-                                      ByteOffset(offset), static_cast<GLint>(draw.baseVertex)));
+    const GLenum mode = PrimitiveMode(draw.type);
+    if (!draw.indexed) {
+        GL_CHECK(glDrawArrays(mode, first, static_cast<GLsizei>(draw.vertexCount)));
+        return;
+    }
+    const std::size_t indexSize = static_cast<std::size_t>(IndexSize(draw.indexFormat));
+    GLintptr offset = 0;
+    if (draw.userPointer) {
+        offset = indexStream_.Append(draw.indices.data + std::size_t{draw.firstIndex} * indexSize,
+                                     std::size_t{draw.indexCount} * indexSize);
+    } else {
+        const GLuint indices = buffers_.Prepare(GL_ELEMENT_ARRAY_BUFFER, draw.indices.resourceId, draw.indices.version,
+                                                draw.indices.data, draw.indices.size);
+        GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices));
+        offset = static_cast<GLintptr>(std::size_t{draw.firstIndex} * indexSize);
+    }
+    GL_CHECK(glDrawElements(mode, static_cast<GLsizei>(draw.indexCount), IndexType(draw.indexFormat),
+                            ByteOffset(offset)));
 }
 
-void Backend::SubmitUserPointer(const d3d8::DrawDescription& draw) {
-    const GLenum mode = PrimitiveMode(draw.type);
-    const std::size_t stride = draw.stride;
-    if (!draw.indexed) {
-        const GLintptr offset = stream_.Append(draw.vertices.data + draw.firstVertex * stride, draw.vertexCount * stride);
-        GL_CHECK(glVertexArrayVertexBuffer(vao_, 0, stream_.Name(), offset, static_cast<GLsizei>(stride)));
-        GL_CHECK(glDrawArrays(mode, 0, static_cast<GLsizei>(draw.vertexCount)));
-        return;
+// ES takes a flat-shaded triangle's colours from its last vertex and cannot be told otherwise:
+// the triangles are drawn as a list whose vertices are rotated so that the one Direct3D takes
+// (GL's first-vertex convention, as desktop GL draws it) comes last. Rotation keeps the winding.
+void Backend::SubmitLastVertexFirst(const d3d8::DrawDescription& draw, GLint first) {
+    const std::size_t indexSize = static_cast<std::size_t>(IndexSize(draw.indexFormat));
+    auto vertex = [&](UINT i) -> GLuint {
+        if (!draw.indexed) return static_cast<GLuint>(first) + i;
+        const BYTE* at = draw.indices.data + (std::size_t{draw.firstIndex} + i) * indexSize;
+        if (indexSize == 4) {
+            std::uint32_t value;
+            std::memcpy(&value, at, 4);
+            return value;
+        }
+        std::uint16_t value;
+        std::memcpy(&value, at, 2);
+        return value;
+    };
+    std::vector<GLuint>& list = reorderedIndices_;
+    list.clear();
+    for (UINT t = 0; t < draw.primitiveCount; ++t) {
+        GLuint a = 0, b = 0, c = 0;  // (a, b, c) in GL's winding, c the provoking vertex
+        switch (draw.type) {
+        case D3DPT_TRIANGLESTRIP:
+            // Odd triangles of a strip run (t + 1, t, t + 2).
+            if (t % 2 == 0) {
+                a = vertex(t + 1), b = vertex(t + 2), c = vertex(t);
+            } else {
+                a = vertex(t + 2), b = vertex(t + 1), c = vertex(t);
+            }
+            break;
+        case D3DPT_TRIANGLEFAN:
+            a = vertex(t + 2), b = vertex(0), c = vertex(t + 1);
+            break;
+        default:
+            a = vertex(3 * t + 1), b = vertex(3 * t + 2), c = vertex(3 * t);
+            break;
+        }
+        list.insert(list.end(), {a, b, c});
     }
-    // Only the vertices the indices may address are copied; indices are rebased onto them.
-    const std::size_t vertexBytes = std::size_t{draw.numVertices} * stride;
-    const std::size_t indexBytes = std::size_t{draw.indexCount} * static_cast<std::size_t>(IndexSize(draw.indexFormat));
-    stream_.Reserve(vertexBytes + indexBytes + 32);
-    const BYTE* firstVertex = draw.vertices.data + (std::size_t{draw.baseVertex} + draw.minIndex) * stride;
-    const GLintptr vertexOffset = stream_.Append(firstVertex, vertexBytes);
-    const GLintptr indexOffset = stream_.Append(
-        draw.indices.data + std::size_t{draw.firstIndex} * static_cast<std::size_t>(IndexSize(draw.indexFormat)),
-        indexBytes);
-    GL_CHECK(glVertexArrayVertexBuffer(vao_, 0, stream_.Name(), vertexOffset, static_cast<GLsizei>(stride)));
-    GL_CHECK(glVertexArrayElementBuffer(vao_, stream_.Name()));
-    GL_CHECK(glDrawElementsBaseVertex(mode, static_cast<GLsizei>(draw.indexCount), IndexType(draw.indexFormat),
-                                      ByteOffset(indexOffset), -static_cast<GLint>(draw.minIndex)));
+    const GLintptr offset = indexStream_.Append(list.data(), list.size() * sizeof(GLuint));
+    GL_CHECK(glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(list.size()), GL_UNSIGNED_INT, ByteOffset(offset)));
 }
 
 HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) {
@@ -232,23 +315,24 @@ HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescriptio
         usable[stage] = state.textures[stage] != nullptr && textures_.Prepare(*state.textures[stage]) != nullptr;
     }
     const ProgramKey key = BuildProgramKey(state, draw, usable);
+    const bool es = context_->Es();
+    if (es && state.renderStates[D3DRS_FILLMODE] != D3DFILL_SOLID) return d3d8::Refuse(d3d8::Failure::FillMode);
+    if (key.points && state.RenderStateFloat(D3DRS_POINTSIZE_MIN) > context_->Limits().maxPointSize) {
+        return d3d8::Refuse(d3d8::Failure::PointSizeRange);
+    }
     Program* program = programs_.Get(key);
     if (program == nullptr) return D3DERR_DRIVERINTERNALERROR;
-    BuildUniforms(state, context_->Limits().maxPointSize, &uniforms_);
-    program->Upload(uniforms_);
     if (program->Name() != boundProgram_) {
         GL_CHECK(glUseProgram(program->Name()));
         boundProgram_ = program->Name();
     }
+    BuildUniforms(state, context_->Limits().maxPointSize, &uniforms_);
+    program->Upload(uniforms_);
     BindTextures(state, key);
     if (key.blendMatrices > 0) blendMatrices_.Bind(state);
     pipeline_.Apply(ComputePipeline(state, target));
-    SetVertexFormat(draw);
-    if (draw.userPointer) {
-        SubmitUserPointer(draw);
-    } else {
-        Submit(draw);
-    }
+    const bool triangles = draw.type >= D3DPT_TRIANGLELIST && draw.type <= D3DPT_TRIANGLEFAN;
+    Submit(draw, es && key.flatShading && triangles);
     return D3D_OK;
 }
 
@@ -294,16 +378,16 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     pipeline_.Invalidate();
     // The presented image is kept (resolved from multisampling) for read-back.
-    GL_CHECK(glBlitNamedFramebuffer(source.fbo, presentedFbo_, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                                    GL_NEAREST));
+    BlitFramebuffer(source.fbo, presentedFbo_, w, h);
     if (copyBuffers_[0] != 0) StartPresentedCopy();
     if (context_->Offscreen()) return D3D_OK;
     int drawableWidth = 0, drawableHeight = 0;
     context_->DrawableSize(&drawableWidth, &drawableHeight);
     // The window's row 0 is its bottom: flip while stretching the image over the client area.
     const GLenum filter = drawableWidth == w && drawableHeight == h ? GL_NEAREST : GL_LINEAR;
-    GL_CHECK(glBlitNamedFramebuffer(presentedFbo_, 0, 0, 0, w, h, 0, drawableHeight, drawableWidth, 0,
-                                    GL_COLOR_BUFFER_BIT, filter));
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
+    BindDrawFramebuffer(0);
+    GL_CHECK(glBlitFramebuffer(0, 0, w, h, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, filter));
     context_->SwapBuffers();
     return D3D_OK;
 }
@@ -313,6 +397,8 @@ void Backend::ResourceDestroyed(std::uint64_t id) {
     // GL reuses the names of deleted framebuffers: forget which one is bound.
     GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
     boundFramebuffer_ = 0;
+    // Deleting a buffer unbinds it from the vertex attributes; its name may come back.
+    vertexBinding_ = {};
     targets_.Destroy(id);
     textures_.Destroy(id);
     buffers_.Destroy(id);
@@ -371,9 +457,8 @@ HRESULT Backend::ReadPresented(picture::ArgbImage* image) {
     image->width = backBuffer.Width();
     image->height = backBuffer.Height();
     image->pixels.assign(std::size_t{image->width} * image->height, 0);
-    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
-    GL_CHECK(glGetTextureImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                               static_cast<GLsizei>(image->pixels.size() * sizeof(DWORD)), image->pixels.data()));
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
+    ReadArgbPixels(context_->Profile(), image->width, image->height, image->pixels.data());
     FinishReadBack(image);
     return D3D_OK;
 }
@@ -390,10 +475,12 @@ HRESULT Backend::KeepPresentedCopies(bool on) {
     if (!on) return D3D_OK;
     const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
     const auto bytes = static_cast<GLsizeiptr>(std::size_t{backBuffer.Width()} * backBuffer.Height() * sizeof(DWORD));
-    GL_CHECK(glCreateBuffers(2, copyBuffers_));
+    GL_CHECK(glGenBuffers(2, copyBuffers_));
     for (GLuint buffer : copyBuffers_) {
-        GL_CHECK(glNamedBufferStorage(buffer, bytes, nullptr, GL_MAP_READ_BIT));
+        GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer));
+        GL_CHECK(glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ));
     }
+    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
     return D3D_OK;
 }
 
@@ -412,11 +499,14 @@ void Backend::ReleasePresentedCopies() {
 void Backend::StartPresentedCopy() {
     const UINT slot = copiesMade_ % 2;
     const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
-    const auto bytes = static_cast<GLsizei>(std::size_t{backBuffer.Width()} * backBuffer.Height() * sizeof(DWORD));
     if (copyFences_[slot] != nullptr) glDeleteSync(copyFences_[slot]);
+    GLenum format = 0, type = 0;
+    ArgbReadFormat(context_->Profile(), &format, &type);
     GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
     GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
-    GL_CHECK(glGetTextureImage(presentedTexture_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bytes, nullptr));
+    GL_CHECK(glReadPixels(0, 0, static_cast<GLsizei>(backBuffer.Width()), static_cast<GLsizei>(backBuffer.Height()),
+                          format, type, nullptr));
     GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
     copyFences_[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
@@ -435,7 +525,17 @@ HRESULT Backend::ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) {
     image->pixels.resize(std::size_t{image->width} * image->height);
     const auto bytes = static_cast<GLsizeiptr>(image->pixels.size() * sizeof(DWORD));
     glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{10} * 1000 * 1000 * 1000);
-    GL_CHECK(glGetNamedBufferSubData(copyBuffers_[slot], 0, bytes, image->pixels.data()));
+    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
+    if (context_->Es()) {
+        // ES reads buffers only by mapping them; its copies hold RGBA bytes.
+        const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
+        if (mapped != nullptr) std::memcpy(image->pixels.data(), mapped, static_cast<std::size_t>(bytes));
+        GL_CHECK(glUnmapBuffer(GL_PIXEL_PACK_BUFFER));
+        RgbaBytesToArgb(image->pixels.data(), image->pixels.size());
+    } else {
+        GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));
+    }
+    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
     FinishReadBack(image);
     return D3D_OK;
 }

@@ -1,6 +1,7 @@
-// The OpenGL 4.5 core backend of the device model: draws with generated fixed-function
-// programs into framebuffer objects, clears, presents to the window (or keeps the image when
-// offscreen) and reads pixels back.
+// The OpenGL backend of the device model, on desktop GL 4.5 core or OpenGL ES 3.0 (the context's
+// profile): draws with generated fixed-function programs into framebuffer objects, clears,
+// presents to the window (or keeps the image when offscreen) and reads pixels back. GL calls are
+// the bind-based ones both profiles share; the few differences ask context_->Es().
 #pragma once
 
 #include <epoxy/gl.h>
@@ -48,14 +49,25 @@ private:
         bool readOnly = false;
     };
 
+    // The vertex attributes of a draw: its layout and stride over `buffer` from `base`.
+    struct VertexBinding {
+        DWORD fvf = 0;
+        UINT stride = 0;
+        GLuint buffer = 0;
+        GLintptr base = -1;
+        bool operator==(const VertexBinding&) const = default;
+    };
+
     bool BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info);
-    void SetVertexFormat(const d3d8::DrawDescription& draw);
+    void BindDrawFramebuffer(GLuint fbo);
+    void BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height);
+    void SetVertexAttributes(const d3d8::DrawDescription& draw, GLuint buffer, GLintptr base);
     void BindTextures(const d3d8::DeviceState& state, const ProgramKey& key);
-    void Submit(const d3d8::DrawDescription& draw);
-    void SubmitUserPointer(const d3d8::DrawDescription& draw);
+    void Submit(const d3d8::DrawDescription& draw, bool reorderForFlatShading);
+    void SubmitLastVertexFirst(const d3d8::DrawDescription& draw, GLint first);
     void SetFixedState();
     void ClearDeviceSurfaces(d3d8::ModelDevice& device);
-    void CreatePresentedImage(UINT width, UINT height);
+    void CreatePresentedImage(UINT width, UINT height, GLenum format);
 
     std::unique_ptr<Context> context_;
     d3d8::ModelDevice* device_ = nullptr;
@@ -63,13 +75,14 @@ private:
     SamplerCache samplers_;
     TargetStore targets_;
     BufferCache buffers_;
-    StreamBuffer stream_;
+    StreamBuffer vertexStream_;
+    StreamBuffer indexStream_;
     BlendMatrixBuffer blendMatrices_;
     ProgramCache programs_;
     PipelineCache pipeline_;
     GLuint vao_ = 0;
-    DWORD vaoFvf_ = 0;
-    UINT vaoStride_ = 0;
+    VertexBinding vertexBinding_;
+    std::vector<GLuint> reorderedIndices_;
     GLuint boundFramebuffer_ = 0;
     GLuint boundProgram_ = 0;
     DrawUniforms uniforms_{};

@@ -15,15 +15,17 @@ BlendMatrixBuffer::~BlendMatrixBuffer() {
 
 void BlendMatrixBuffer::Bind(const d3d8::DeviceState& state) {
     if (name_ == 0) {
-        GL_CHECK(glCreateBuffers(1, &name_));
-        GL_CHECK(glNamedBufferStorage(name_, kBlendMatrixCount * 16 * sizeof(float), nullptr, GL_DYNAMIC_STORAGE_BIT));
+        GL_CHECK(glGenBuffers(1, &name_));
+        GL_CHECK(glBindBuffer(GL_UNIFORM_BUFFER, name_));
+        GL_CHECK(glBufferData(GL_UNIFORM_BUFFER, kBlendMatrixCount * 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW));
     }
     const bool same = valid_ && std::memcmp(world_.data(), state.world.data(), sizeof(world_)) == 0 &&
                       std::memcmp(&view_, &state.view, sizeof(view_)) == 0;
     if (!same) {
         static float matrices[kBlendMatrixCount][16];
         BlendWorldViews(state, matrices);
-        GL_CHECK(glNamedBufferSubData(name_, 0, sizeof(matrices), matrices));
+        GL_CHECK(glBindBuffer(GL_UNIFORM_BUFFER, name_));
+        GL_CHECK(glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(matrices), matrices));
         world_ = state.world;
         view_ = state.view;
         valid_ = true;

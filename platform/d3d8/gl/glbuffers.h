@@ -17,8 +17,9 @@ public:
     BufferCache(const BufferCache&) = delete;
     BufferCache& operator=(const BufferCache&) = delete;
 
-    // The GL buffer holding `size` bytes of the resource at `version`.
-    GLuint Prepare(std::uint64_t id, std::uint64_t version, const void* data, std::size_t size);
+    // The GL buffer holding `size` bytes of the resource at `version`; `target` (ARRAY_BUFFER or
+    // ELEMENT_ARRAY_BUFFER) is the one binding a buffer ever gets, as WebGL2 demands.
+    GLuint Prepare(GLenum target, std::uint64_t id, std::uint64_t version, const void* data, std::size_t size);
     void Destroy(std::uint64_t id);
 
 private:
@@ -31,21 +32,23 @@ private:
 };
 
 // Appends each draw's bytes; when full, the storage is orphaned so that no draw waits for the
-// GPU to finish with the old contents.
+// GPU to finish with the old contents. One per binding target: WebGL2 never lets a buffer serve
+// as both vertex and index data.
 class StreamBuffer {
 public:
-    StreamBuffer();
+    explicit StreamBuffer(GLenum target);
     ~StreamBuffer();
     StreamBuffer(const StreamBuffer&) = delete;
     StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-    // Makes room for `size` bytes of appends, so that the appends up to it share one store.
-    void Reserve(std::size_t size);
-    // Copies the bytes in and returns their offset in Name().
-    GLintptr Append(const void* data, std::size_t size);
+    // Copies the bytes in and returns their offset in Name(), with at least `lead` bytes of the
+    // same store before it (room for an attribute offset that starts ahead of the data).
+    // Leaves the buffer bound to its target.
+    GLintptr Append(const void* data, std::size_t size, std::size_t lead = 0);
     GLuint Name() const { return name_; }
 
 private:
+    GLenum target_;
     GLuint name_ = 0;
     std::size_t capacity_;
     std::size_t offset_ = 0;

@@ -53,10 +53,11 @@ private:
     std::optional<std::string> old_;
 };
 
-void SetContextAttributes() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+void SetContextAttributes(Profile profile) {
+    const bool es = profile == Profile::Es3;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, es ? 3 : 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -69,14 +70,15 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 }
 
-ContextLimits ReadLimits() {
+ContextLimits ReadLimits(Profile profile) {
     ContextLimits limits;
     GLint samples = 0;
     GLint textureSize = 0;
     GLfloat pointRange[2] = {1.0f, 1.0f};
     GL_CHECK(glGetIntegerv(GL_MAX_SAMPLES, &samples));
     GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize));
-    GL_CHECK(glGetFloatv(GL_POINT_SIZE_RANGE, pointRange));
+    // ES has only the aliased range (points are never smoothed there); desktop core only the other.
+    GL_CHECK(glGetFloatv(profile == Profile::Es3 ? GL_ALIASED_POINT_SIZE_RANGE : GL_POINT_SIZE_RANGE, pointRange));
     limits.maxSamples = samples;
     limits.maxTextureSize = textureSize;
     limits.maxPointSize = pointRange[1];
@@ -98,13 +100,15 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     if (!EnsureSdlVideo()) {
         return nullptr;
     }
+    context->profile_ = ProfileFromEnvironment();
+    // Before the library is loaded: SDL picks GLX or EGL by the profile asked for.
+    SetContextAttributes(context->profile_);
     // SDL unloads the GL library with the last GL window; one load of our own keeps it for the
     // process, so offscreen devices do not reload the driver one after another.
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     if (!glLoaded) {
         return nullptr;
     }
-    SetContextAttributes();
     if (window == nullptr) {
         window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window == nullptr) {
@@ -114,10 +118,10 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     }
     context->window_ = window;
     context->context_ = SDL_GL_CreateContext(window);
-    if (context->context_ == nullptr || epoxy_gl_version() < 45) {
-        return nullptr;
-    }
-    context->limits_ = ReadLimits();
+    if (context->context_ == nullptr) return nullptr;
+    const bool es = context->profile_ == Profile::Es3;
+    if (epoxy_is_desktop_gl() == es || epoxy_gl_version() < (es ? 30 : 45)) return nullptr;
+    context->limits_ = ReadLimits(context->profile_);
     return context;
 }
 

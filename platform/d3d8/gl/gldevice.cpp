@@ -3,6 +3,7 @@
 #include "platform/d3d8/gl/gldevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/d3d8/gl/glbackend.h"
@@ -30,11 +31,19 @@ SDL_Window* PresentWindow(HWND focusWindow, const D3DPRESENT_PARAMETERS& paramet
 
 }  // namespace
 
+bool ChooseGLProfile(const char* name) {
+    gl::Profile profile;
+    if (!gl::ParseProfile(name, &profile)) return false;
+    setenv("OSTREL_GL", gl::ProfileName(profile), 1);
+    return true;
+}
+
 bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits) {
     if (limits == nullptr) return false;
-    // A context costs tens of milliseconds; the answer cannot change within a process.
-    static std::optional<gl::ContextLimits> known[2];
-    std::optional<gl::ContextLimits>& slot = known[type == D3DDEVTYPE_REF ? 1 : 0];
+    // A context costs tens of milliseconds; the answer changes only with the profile.
+    static std::optional<gl::ContextLimits> known[2][2];
+    const int profile = gl::ProfileFromEnvironment() == gl::Profile::Es3 ? 1 : 0;
+    std::optional<gl::ContextLimits>& slot = known[profile][type == D3DDEVTYPE_REF ? 1 : 0];
     if (!slot) {
         std::unique_ptr<gl::Context> context = gl::Context::Create(nullptr, type == D3DDEVTYPE_REF);
         if (context == nullptr) return false;

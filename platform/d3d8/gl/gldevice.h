@@ -20,6 +20,11 @@ bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits);
 HRESULT CreateGLDevice(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device);
 
+// Chooses the GL profile later devices of this process are created on, as the environment
+// variable OSTREL_GL does (which this sets): "desktop" (OpenGL 4.5 core, the default) or "es3"
+// (OpenGL ES 3.0, as WebGL2 offers it). False, changing nothing, for any other name.
+bool ChooseGLProfile(const char* name);
+
 // While on, the GL devices of this thread rasterise nothing: draws, clears and presents keep
 // every state and resource as they would but write no pixel. A capture that wants a late frame
 // runs the frames before it this way, since nothing the show computes depends on pixels.

@@ -129,17 +129,17 @@ static_assert(std::size(kPolygonModes) == D3DFILL_SOLID + 1);
 
 // Direct3D's little-endian packed texels match GL's *_REV packed types with BGRA order.
 const TextureFormat kTextureFormats[] = {
-    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true},
-    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false},
-    {D3DFMT_R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false},
-    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false},
-    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true},
-    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true},
-    {D3DFMT_X4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false},
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true, GL_RGBA8},
+    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false, GL_RGBA8},
+    {D3DFMT_R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false, GL_RGB565},
+    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false, GL_RGB5_A1},
+    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true, GL_RGB5_A1},
+    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true, GL_RGBA4},
+    {D3DFMT_X4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false, GL_RGBA4},
     // A8 reads black with its alpha; L8 and A8L8 replicate luminance into red, green and blue.
-    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, true},
-    {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}, false},
-    {D3DFMT_A8L8, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}, true},
+    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, true, GL_RGBA8},
+    {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}, false, GL_RGBA8},
+    {D3DFMT_A8L8, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}, true, GL_RGBA8},
 };
 
 }  // namespace
@@ -148,7 +148,13 @@ GLenum BlendFactor(DWORD blend) { return Lookup(kBlendFactors, blend); }
 GLenum BlendEquation(DWORD blendOp) { return Lookup(kBlendEquations, blendOp); }
 GLenum CompareFunc(DWORD cmp) { return Lookup(kCompareFuncs, cmp); }
 GLenum StencilOp(DWORD op) { return Lookup(kStencilOps, op); }
-GLenum AddressMode(DWORD address) { return Lookup(kAddressModes, address); }
+GLenum AddressMode(DWORD address, Profile profile) {
+    const GLenum mode = Lookup(kAddressModes, address);
+    if (profile == Profile::Es3 && (mode == GL_CLAMP_TO_BORDER || mode == GL_MIRROR_CLAMP_TO_EDGE)) {
+        return GL_CLAMP_TO_EDGE;
+    }
+    return mode;
+}
 GLenum MagFilter(DWORD magFilter) { return Lookup(kMagFilters, magFilter); }
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type) { return Lookup(kPrimitiveModes, type); }
 GLenum PolygonMode(DWORD fillMode) { return Lookup(kPolygonModes, fillMode); }
@@ -166,7 +172,7 @@ const TextureFormat* FindTextureFormat(D3DFORMAT format) {
     return nullptr;
 }
 
-bool DepthFormat(D3DFORMAT format, GLenum* internalFormat, GLenum* attachment) {
+bool DepthFormat(D3DFORMAT format, Profile profile, GLenum* internalFormat, GLenum* attachment) {
     switch (format) {
     case D3DFMT_D16:
     case D3DFMT_D16_LOCKABLE:
@@ -178,7 +184,8 @@ bool DepthFormat(D3DFORMAT format, GLenum* internalFormat, GLenum* attachment) {
         *attachment = GL_DEPTH_ATTACHMENT;
         return true;
     case D3DFMT_D32:
-        *internalFormat = GL_DEPTH_COMPONENT32;
+        // ES has no 32-bit fixed-point depth; its float depth holds at least as much.
+        *internalFormat = profile == Profile::Es3 ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT32;
         *attachment = GL_DEPTH_ATTACHMENT;
         return true;
     case D3DFMT_D24S8:

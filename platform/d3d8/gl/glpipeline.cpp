@@ -106,15 +106,18 @@ void PipelineCache::Apply(const PipelineValues& v) {
     if (all || std::memcmp(v.colorMask, c.colorMask, sizeof(v.colorMask)) != 0) {
         GL_CHECK(glColorMask(v.colorMask[0], v.colorMask[1], v.colorMask[2], v.colorMask[3]));
     }
-    if (all || v.polygonMode != c.polygonMode) GL_CHECK(glPolygonMode(GL_FRONT_AND_BACK, v.polygonMode));
+    // ES draws solid only (the backend refuses other fill modes there), and multisamples every
+    // draw into a multisampled target with all samples.
+    const bool desktop = profile_ == Profile::Desktop;
+    if (desktop && (all || v.polygonMode != c.polygonMode)) GL_CHECK(glPolygonMode(GL_FRONT_AND_BACK, v.polygonMode));
     if (all || std::memcmp(v.viewport, c.viewport, sizeof(v.viewport)) != 0) {
         GL_CHECK(glViewport(v.viewport[0], v.viewport[1], v.viewport[2], v.viewport[3]));
     }
     if (all || v.depthRange[0] != c.depthRange[0] || v.depthRange[1] != c.depthRange[1]) {
         GL_CHECK(glDepthRangef(v.depthRange[0], v.depthRange[1]));
     }
-    if (all || v.multisample != c.multisample) Enable(GL_MULTISAMPLE, v.multisample);
-    if (all || v.sampleMask != c.sampleMask) GL_CHECK(glSampleMaski(0, v.sampleMask));
+    if (desktop && (all || v.multisample != c.multisample)) Enable(GL_MULTISAMPLE, v.multisample);
+    if (desktop && (all || v.sampleMask != c.sampleMask)) GL_CHECK(glSampleMaski(0, v.sampleMask));
     current_ = v;
     valid_ = true;
 }

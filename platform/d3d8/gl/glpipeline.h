@@ -34,12 +34,14 @@ PipelineValues ComputePipeline(const d3d8::DeviceState& state, const Framebuffer
 
 class PipelineCache {
 public:
+    explicit PipelineCache(Profile profile) : profile_(profile) {}
     // Sends the values that differ from the last ones sent.
     void Apply(const PipelineValues& values);
     // Forget what GL holds (after code outside this cache changed the state, as Clear does).
     void Invalidate() { valid_ = false; }
 
 private:
+    Profile profile_;
     PipelineValues current_{};
     bool valid_ = false;
 };

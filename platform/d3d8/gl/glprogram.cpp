@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d8/gl/ffblend.h"
 #include "platform/d3d8/gl/glcheck.h"
 
 namespace gl {
@@ -37,6 +38,20 @@ GLuint CompileShader(GLenum type, const std::string& source) {
     return shader;
 }
 
+// Texture units and the blend-matrix block binding, set through the API rather than layout
+// qualifiers, which GLSL ES 3.00 does not have for them.
+void BindProgramResources(GLuint program) {
+    const GLint textures = glGetUniformLocation(program, kTextureUniform);
+    if (textures >= 0) {
+        GLint units[kMaxStages];
+        for (int unit = 0; unit < kMaxStages; ++unit) units[unit] = unit;
+        GL_CHECK(glUseProgram(program));
+        GL_CHECK(glUniform1iv(textures, kMaxStages, units));
+    }
+    const GLuint block = glGetUniformBlockIndex(program, kBlendBlock);
+    if (block != GL_INVALID_INDEX) GL_CHECK(glUniformBlockBinding(program, block, kBlendMatrixBinding));
+}
+
 template <typename T>
 bool Same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -66,6 +81,7 @@ GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentS
         glDeleteProgram(program);
         return 0;
     }
+    BindProgramResources(program);
     return program;
 }
 
@@ -80,32 +96,33 @@ void Program::FindLocations() {
 void Program::Upload(const DrawUniforms& u) {
     // Locations of -1 (uniforms the generator left out) are ignored by GL.
     if (!uploaded_ || !Same(u.transform, last_.transform)) {
-        GL_CHECK(glProgramUniformMatrix4fv(name_, At(Uniform::WorldView), 1, GL_FALSE, u.transform.worldView));
-        GL_CHECK(glProgramUniformMatrix4fv(name_, At(Uniform::Projection), 1, GL_FALSE, u.transform.projection));
-        GL_CHECK(glProgramUniformMatrix3fv(name_, At(Uniform::NormalMatrix), 1, GL_FALSE, u.transform.normalMatrix));
+        GL_CHECK(glUniformMatrix4fv(At(Uniform::WorldView), 1, GL_FALSE, u.transform.worldView));
+        GL_CHECK(glUniformMatrix4fv(At(Uniform::Projection), 1, GL_FALSE, u.transform.projection));
+        GL_CHECK(glUniformMatrix3fv(At(Uniform::NormalMatrix), 1, GL_FALSE, u.transform.normalMatrix));
     }
     if (!uploaded_ || !Same(u.lights, last_.lights)) {
         if (lightCount_ > 0) {
-            GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Light), lightCount_ * kLightRows, &u.lights.rows[0][0]));
+            GL_CHECK(glUniform4fv(At(Uniform::Light), lightCount_ * kLightRows, &u.lights.rows[0][0]));
         }
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Ambient), 1, u.lights.ambient));
+        GL_CHECK(glUniform4fv(At(Uniform::Ambient), 1, u.lights.ambient));
     }
     if (!uploaded_ || !Same(u.material, last_.material)) {
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Material), kMaterialRows, &u.material.rows[0][0]));
+        GL_CHECK(glUniform4fv(At(Uniform::Material), kMaterialRows, &u.material.rows[0][0]));
     }
     if (!uploaded_ || !Same(u.texMatrices, last_.texMatrices)) {
-        GL_CHECK(glProgramUniformMatrix4fv(name_, At(Uniform::TexMatrix), kMaxStages, GL_FALSE, &u.texMatrices.matrices[0][0]));
+        GL_CHECK(glUniformMatrix4fv(At(Uniform::TexMatrix), kMaxStages, GL_FALSE, &u.texMatrices.matrices[0][0]));
     }
     if (!uploaded_ || !Same(u.misc, last_.misc)) {
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Viewport), 1, u.misc.viewport));
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Point), 1, u.misc.point));
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::PointScale), 1, u.misc.pointScale));
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::TextureFactor), 1, u.misc.textureFactor));
-        GL_CHECK(glProgramUniform1f(name_, At(Uniform::AlphaRef), u.misc.alphaRef));
+        GL_CHECK(glUniform4fv(At(Uniform::Viewport), 1, u.misc.viewport));
+        GL_CHECK(glUniform4fv(At(Uniform::Point), 1, u.misc.point));
+        GL_CHECK(glUniform4fv(At(Uniform::PointScale), 1, u.misc.pointScale));
+        GL_CHECK(glUniform4fv(At(Uniform::TextureFactor), 1, u.misc.textureFactor));
+        GL_CHECK(glUniform1f(At(Uniform::AlphaRef), u.misc.alphaRef));
+        GL_CHECK(glUniform4fv(At(Uniform::LodBias), kMaxStages / 4, u.misc.lodBias));
     }
     if (!uploaded_ || !Same(u.fog, last_.fog)) {
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::Fog), 1, u.fog.params));
-        GL_CHECK(glProgramUniform4fv(name_, At(Uniform::FogColor), 1, u.fog.colour));
+        GL_CHECK(glUniform4fv(At(Uniform::Fog), 1, u.fog.params));
+        GL_CHECK(glUniform4fv(At(Uniform::FogColor), 1, u.fog.colour));
     }
     last_ = u;
     uploaded_ = true;
@@ -118,7 +135,7 @@ Program* ProgramCache::Get(const ProgramKey& key) {
     auto found = programs_.find(key);
     if (found == programs_.end()) {
         std::unique_ptr<Program> program(new Program());
-        program->name_ = LinkProgram(GenerateVertexShader(key), GenerateFragmentShader(key));
+        program->name_ = LinkProgram(GenerateVertexShader(key, profile_), GenerateFragmentShader(key, profile_));
         if (program->name_ == 0) {
             return nullptr;
         }

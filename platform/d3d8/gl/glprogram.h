@@ -36,6 +36,7 @@ struct MiscUniforms {
     float pointScale[4];
     float textureFactor[4];
     float alphaRef;
+    float lodBias[kMaxStages];
 };
 
 struct DrawUniforms {
@@ -51,7 +52,8 @@ class Program {
 public:
     ~Program();
     GLuint Name() const { return name_; }
-    // Sends the groups whose values differ from what this program last received.
+    // Sends the groups whose values differ from what this program last received; the program
+    // must be the one in use.
     void Upload(const DrawUniforms& uniforms);
 
 private:
@@ -70,17 +72,20 @@ private:
 
 class ProgramCache {
 public:
+    explicit ProgramCache(Profile profile) : profile_(profile) {}
     // The program for the key, generated and linked on first use; null if GL rejects it (the
     // log is printed to stderr).
     Program* Get(const ProgramKey& key);
 
 private:
+    Profile profile_;
     std::unordered_map<ProgramKey, std::unique_ptr<Program>, ProgramKeyHash> programs_;
     const ProgramKey* lastKey_ = nullptr;
     Program* lastProgram_ = nullptr;
 };
 
 // Compiles and links a vertex + fragment shader pair; 0 on failure with the log on stderr.
+// Leaves the program in use when it samples textures.
 GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource);
 
 }  // namespace gl

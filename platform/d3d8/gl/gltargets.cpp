@@ -1,6 +1,8 @@
 // Framebuffers, device surfaces and colour read-back for the GL backend.
 #include "platform/d3d8/gl/gltargets.h"
 
+#include <cstring>
+
 #include "platform/d3d8/gl/glcheck.h"
 #include "platform/d3d8/model/pixelformat.h"
 
@@ -12,7 +14,37 @@ GLsizei Samples(const d3d8::ModelSurface& surface) {
     return surface.MultiSample() >= D3DMULTISAMPLE_2_SAMPLES ? static_cast<GLsizei>(surface.MultiSample()) : 0;
 }
 
+GLuint MakeRenderbuffer(GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height) {
+    GLuint renderbuffer = 0;
+    GL_CHECK(glGenRenderbuffers(1, &renderbuffer));
+    GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer));
+    GL_CHECK(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height));
+    return renderbuffer;
+}
+
 }  // namespace
+
+void ArgbReadFormat(Profile profile, GLenum* format, GLenum* type) {
+    // ES always offers RGBA bytes for normalised colour buffers, and nothing with BGRA.
+    *format = profile == Profile::Es3 ? GL_RGBA : GL_BGRA;
+    *type = profile == Profile::Es3 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
+}
+
+void RgbaBytesToArgb(DWORD* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        BYTE rgba[4];
+        std::memcpy(rgba, &pixels[i], 4);
+        pixels[i] = (DWORD{rgba[3]} << 24) | (DWORD{rgba[0]} << 16) | (DWORD{rgba[1]} << 8) | rgba[2];
+    }
+}
+
+void ReadArgbPixels(Profile profile, UINT width, UINT height, DWORD* pixels) {
+    GLenum format = 0, type = 0;
+    ArgbReadFormat(profile, &format, &type);
+    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    GL_CHECK(glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, type, pixels));
+    if (profile == Profile::Es3) RgbaBytesToArgb(pixels, std::size_t{width} * height);
+}
 
 TargetStore::~TargetStore() {
     for (auto& entry : framebuffers_) glDeleteFramebuffers(1, &entry.second);
@@ -33,19 +65,17 @@ TargetStore::DeviceSurface* TargetStore::Surface(d3d8::ModelSurface& surface) {
     const GLsizei samples = Samples(surface);
     if (surface.Kind() == d3d8::SurfaceKind::DepthStencil) {
         GLenum internalFormat = 0;
-        if (!DepthFormat(surface.Format(), &internalFormat, &made.depthAttachment)) return nullptr;
-        GL_CHECK(glCreateRenderbuffers(1, &made.renderbuffer));
-        GL_CHECK(glNamedRenderbufferStorageMultisample(made.renderbuffer, samples, internalFormat, width, height));
+        if (!DepthFormat(surface.Format(), profile_, &internalFormat, &made.depthAttachment)) return nullptr;
+        made.renderbuffer = MakeRenderbuffer(samples, internalFormat, width, height);
     } else {
         made.format = FindTextureFormat(surface.Format());
         if (made.format == nullptr) return nullptr;
         if (samples > 0) {
-            GL_CHECK(glCreateRenderbuffers(1, &made.renderbuffer));
-            GL_CHECK(glNamedRenderbufferStorageMultisample(made.renderbuffer, samples, made.format->internalFormat,
-                                                           width, height));
+            made.renderbuffer = MakeRenderbuffer(samples, made.format->Internal(profile_), width, height);
         } else {
-            GL_CHECK(glCreateTextures(GL_TEXTURE_2D, 1, &made.texture));
-            GL_CHECK(glTextureStorage2D(made.texture, 1, made.format->internalFormat, width, height));
+            GL_CHECK(glGenTextures(1, &made.texture));
+            GL_CHECK(glBindTexture(GL_TEXTURE_2D, made.texture));
+            GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, made.format->Internal(profile_), width, height));
         }
     }
     return &surfaces_.emplace(surface.SurfaceId(), made).first->second;
@@ -77,18 +107,22 @@ bool TargetStore::Framebuffer(d3d8::ModelSurface& color, d3d8::ModelSurface* dep
     const auto key = std::make_tuple(color.SurfaceId(), color.Level(), depth ? depth->SurfaceId() : 0);
     auto found = framebuffers_.find(key);
     if (found == framebuffers_.end()) {
+        // Built on the read binding, which nothing keeps between calls, so the draw binding stays.
         GLuint fbo = 0;
-        GL_CHECK(glCreateFramebuffers(1, &fbo));
+        GL_CHECK(glGenFramebuffers(1, &fbo));
+        GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo));
         if (image.renderbuffer != 0) {
-            GL_CHECK(glNamedFramebufferRenderbuffer(fbo, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, image.renderbuffer));
+            GL_CHECK(glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                               image.renderbuffer));
         } else {
-            GL_CHECK(glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, image.texture, image.level));
+            GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.texture,
+                                            image.level));
         }
         if (depthSurface != nullptr) {
-            GL_CHECK(glNamedFramebufferRenderbuffer(fbo, depthSurface->depthAttachment, GL_RENDERBUFFER,
-                                                    depthSurface->renderbuffer));
+            GL_CHECK(glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, depthSurface->depthAttachment, GL_RENDERBUFFER,
+                                               depthSurface->renderbuffer));
         }
-        if (glCheckNamedFramebufferStatus(fbo, GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             glDeleteFramebuffers(1, &fbo);
             return false;
         }
@@ -97,23 +131,28 @@ bool TargetStore::Framebuffer(d3d8::ModelSurface& color, d3d8::ModelSurface* dep
     info->fbo = found->second;
     info->width = color.Width();
     info->height = color.Height();
+    info->internalFormat = image.format->Internal(profile_);
     info->colorHasAlpha = image.format->hasAlpha;
     info->hasDepth = depth != nullptr;
     info->hasStencil = depth != nullptr && d3d8::HasStencil(depth->Format());
     return true;
 }
 
-GLuint TargetStore::ResolveTexture(UINT width, UINT height) {
-    if (resolveTexture_ == 0 || resolveWidth_ != width || resolveHeight_ != height) {
+GLuint TargetStore::ResolveTexture(UINT width, UINT height, GLenum internalFormat) {
+    // ES resolves a multisampled image only into the same format.
+    if (resolveTexture_ == 0 || resolveWidth_ != width || resolveHeight_ != height || resolveFormat_ != internalFormat) {
         glDeleteFramebuffers(1, &resolveFbo_);
         glDeleteTextures(1, &resolveTexture_);
-        GL_CHECK(glCreateTextures(GL_TEXTURE_2D, 1, &resolveTexture_));
-        GL_CHECK(glTextureStorage2D(resolveTexture_, 1, GL_RGBA8, static_cast<GLsizei>(width),
-                                    static_cast<GLsizei>(height)));
-        GL_CHECK(glCreateFramebuffers(1, &resolveFbo_));
-        GL_CHECK(glNamedFramebufferTexture(resolveFbo_, GL_COLOR_ATTACHMENT0, resolveTexture_, 0));
+        GL_CHECK(glGenTextures(1, &resolveTexture_));
+        GL_CHECK(glBindTexture(GL_TEXTURE_2D, resolveTexture_));
+        GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, static_cast<GLsizei>(width),
+                                static_cast<GLsizei>(height)));
+        GL_CHECK(glGenFramebuffers(1, &resolveFbo_));
+        GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_));
+        GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0));
         resolveWidth_ = width;
         resolveHeight_ = height;
+        resolveFormat_ = internalFormat;
     }
     return resolveFbo_;
 }
@@ -122,23 +161,25 @@ bool TargetStore::ReadColor(d3d8::ModelSurface& color, picture::ArgbImage* out) 
     ColorImage image;
     if (!Color(color, &image)) return false;
     const UINT width = color.Width(), height = color.Height();
-    GLuint texture = image.texture;
-    GLint level = image.level;
+    FramebufferInfo source;
+    if (!Framebuffer(color, nullptr, &source)) return false;
+    GLuint readFbo = source.fbo;
     if (image.renderbuffer != 0) {
-        FramebufferInfo source;
-        if (!Framebuffer(color, nullptr, &source)) return false;
-        const GLuint resolve = ResolveTexture(width, height);
+        const GLuint resolve = ResolveTexture(width, height, image.format->Internal(profile_));
+        GLint drawBinding = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
         const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
-        GL_CHECK(glBlitNamedFramebuffer(source.fbo, resolve, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST));
-        texture = resolveTexture_;
-        level = 0;
+        GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo));
+        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve));
+        GL_CHECK(glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding)));
+        readFbo = resolve;
     }
     out->width = width;
     out->height = height;
     out->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
-    GL_CHECK(glGetTextureImage(texture, level, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                               static_cast<GLsizei>(out->pixels.size() * sizeof(DWORD)), out->pixels.data()));
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo));
+    ReadArgbPixels(profile_, width, height, out->pixels.data());
     if (!image.format->hasAlpha) {
         // Formats without alpha read as opaque.
         for (DWORD& pixel : out->pixels) pixel |= 0xFF000000u;
@@ -149,7 +190,10 @@ bool TargetStore::ReadColor(d3d8::ModelSurface& color, picture::ArgbImage* out) 
 bool TargetStore::WriteColor(d3d8::ModelSurface& color, const DWORD* argb) {
     ColorImage image;
     if (!Color(color, &image) || image.renderbuffer != 0) return false;
-    UploadArgbLevel(image.texture, static_cast<UINT>(image.level), color.Width(), color.Height(), argb);
+    GLTexture texture;
+    texture.name = image.texture;
+    texture.format = image.format;
+    UploadArgbLevel(profile_, texture, static_cast<UINT>(image.level), color.Width(), color.Height(), argb);
     return true;
 }
 

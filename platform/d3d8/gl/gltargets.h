@@ -18,9 +18,18 @@
 
 namespace gl {
 
+// Reads the bound read framebuffer's colour (width x height from the origin) as ARGB pixels:
+// desktop GL packs BGRA words directly, ES reads RGBA bytes that are reordered here.
+void ReadArgbPixels(Profile profile, UINT width, UINT height, DWORD* pixels);
+// RGBA bytes as read by ES to ARGB words, in place.
+void RgbaBytesToArgb(DWORD* pixels, std::size_t count);
+// The format and type glReadPixels packs in for ReadArgbPixels.
+void ArgbReadFormat(Profile profile, GLenum* format, GLenum* type);
+
 struct FramebufferInfo {
     GLuint fbo = 0;
     UINT width = 0, height = 0;
+    GLenum internalFormat = 0;  // of the colour image
     bool colorHasAlpha = true;
     bool hasDepth = false;
     bool hasStencil = false;
@@ -28,7 +37,7 @@ struct FramebufferInfo {
 
 class TargetStore {
 public:
-    explicit TargetStore(TextureCache& textures) : textures_(textures) {}
+    TargetStore(TextureCache& textures, Profile profile) : textures_(textures), profile_(profile) {}
     ~TargetStore();
     TargetStore(const TargetStore&) = delete;
     TargetStore& operator=(const TargetStore&) = delete;
@@ -39,6 +48,8 @@ public:
     // A colour surface's pixels as ARGB rows (multisampled surfaces resolved first).
     bool ReadColor(d3d8::ModelSurface& color, picture::ArgbImage* image);
     // Replaces a single-sampled colour surface's pixels with ARGB rows.
+    // Framebuffer, ReadColor and WriteColor may change the read framebuffer and texture bindings;
+    // the draw framebuffer binding is left as it was.
     bool WriteColor(d3d8::ModelSurface& color, const DWORD* argb);
     void Destroy(std::uint64_t id);
 
@@ -58,14 +69,16 @@ private:
 
     DeviceSurface* Surface(d3d8::ModelSurface& surface);
     bool Color(d3d8::ModelSurface& surface, ColorImage* image);
-    GLuint ResolveTexture(UINT width, UINT height);
+    GLuint ResolveTexture(UINT width, UINT height, GLenum internalFormat);
 
     TextureCache& textures_;
+    Profile profile_;
     std::unordered_map<std::uint64_t, DeviceSurface> surfaces_;
     // (colour id, colour level, depth id) -> framebuffer.
     std::map<std::tuple<std::uint64_t, UINT, std::uint64_t>, GLuint> framebuffers_;
     GLuint resolveTexture_ = 0, resolveFbo_ = 0;
     UINT resolveWidth_ = 0, resolveHeight_ = 0;
+    GLenum resolveFormat_ = 0;
 };
 
 }  // namespace gl

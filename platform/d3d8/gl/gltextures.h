@@ -25,7 +25,7 @@ struct GLTexture {
 
 class TextureCache {
 public:
-    TextureCache() = default;
+    explicit TextureCache(Profile profile) : profile_(profile) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -37,16 +37,20 @@ public:
 
 private:
     GLTexture* Create(d3d8::ModelTexture& texture);
+    void UploadLevel(const GLTexture& gl, UINT level, d3d8::ModelSurface& surface);
+    Profile profile_;
     std::unordered_map<std::uint64_t, GLTexture> textures_;
+    std::vector<DWORD> argb_;  // ES upload scratch
 };
 
-// Uploads one level from ARGB pixels (row 0 at the top, tightly packed).
-void UploadArgbLevel(GLuint texture, UINT level, UINT width, UINT height, const DWORD* argb);
+// Uploads one level from ARGB pixels (row 0 at the top, tightly packed). Binds the texture on
+// the active unit.
+void UploadArgbLevel(Profile profile, const GLTexture& texture, UINT level, UINT width, UINT height, const DWORD* argb);
 
 // Sampler objects keyed by the sampler part of a stage's states.
 class SamplerCache {
 public:
-    SamplerCache();
+    explicit SamplerCache(Profile profile);
     ~SamplerCache();
     SamplerCache(const SamplerCache&) = delete;
     SamplerCache& operator=(const SamplerCache&) = delete;
@@ -56,6 +60,7 @@ public:
 private:
     using Key = std::array<DWORD, 9>;
     std::map<Key, GLuint> samplers_;
+    Profile profile_;
     bool anisotropy_ = false;
 };
 

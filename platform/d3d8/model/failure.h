@@ -64,6 +64,8 @@ namespace d3d8 {
     X(OutsideBuffer, "the draw would read outside a buffer")                                             \
     X(IndexOutsideRange, "an index outside [minIndex, minIndex + numVertices)")                          \
     X(IndexFormat, "an index format other than INDEX16 and INDEX32")                                     \
+    X(FillMode, "a fill mode the device's GL profile cannot draw (OpenGL ES draws solid only)")          \
+    X(PointSizeRange, "POINTSIZE_MIN above the largest point the GL context draws (caps' MaxPointSize)") \
     /* Clear and scenes */                                                                               \
     X(ClearFlags, "Clear flags empty or unknown, or rectangles counted but not given")                  \
     X(NoDepthSurface, "depth or stencil cleared without a depth-stencil surface")                        \
