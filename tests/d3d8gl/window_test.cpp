@@ -1,6 +1,8 @@
-// A windowed GL device on a real X server (run under xvfb-run): what Present puts into the
-// window, read back through X, is the presented picture the right way up.
+// GL devices on a real X server (run under xvfb-run): what Present puts into the window, read
+// back through X, is the presented picture the right way up; presents wait for the display as
+// the device was created to.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
@@ -110,5 +112,44 @@ TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
     DestroyWindow(window);
 }
 
+// Full-screen devices wait for the display as their presentation interval says; windowed ones
+// never do. Xvfb's GLX offers no swap control, its EGL does: the test reads back, through EGL,
+// the interval each device asked for.
+TEST(WindowedDeviceTest, PresentsWaitForTheDisplayAsTheDeviceWasCreatedTo) {
+    ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
+    const HWND window = MakeWindow(64, 48);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* name;
+        BOOL windowed;
+        UINT interval;
+        int swapInterval;
+    };
+    const Case cases[] = {
+        {"windowed", TRUE, D3DPRESENT_INTERVAL_DEFAULT, 0},
+        {"full screen with vsync", FALSE, D3DPRESENT_INTERVAL_ONE, 1},
+        {"full screen without vsync", FALSE, D3DPRESENT_INTERVAL_IMMEDIATE, 0},
+        {"full screen, default interval", FALSE, D3DPRESENT_INTERVAL_DEFAULT, 1},
+        {"full screen, every second retrace", FALSE, D3DPRESENT_INTERVAL_TWO, 2},
+        {"windowed after a full-screen device", TRUE, D3DPRESENT_INTERVAL_DEFAULT, 0},
+    };
+    for (const Case& c : cases) {
+        D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
+        p.Windowed = c.windowed;
+        p.FullScreen_PresentationInterval = c.interval;
+        IDirect3DDevice8* device = nullptr;
+        ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+                  D3D_OK)
+            << c.name;
+        EXPECT_EQ(d3d8::AsModel(device)->Backend().DisplayWaits(), c.swapInterval) << c.name;
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK) << c.name;
+        EXPECT_EQ(device->Release(), 0u) << c.name;
+    }
+    DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace gltest
+
+// Before SDL starts: the swap interval test reads intervals back through EGL.
+static const bool kEglOnX11 = setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1) == 0;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/d3d8/direct3d/direct3d.h"
+#include "platform/win32/windowsystem.h"
 
 namespace d3d8 {
 
@@ -76,6 +77,7 @@ std::vector<D3DDISPLAYMODE> BuildModeList(const DisplayInfo& display) {
 }
 
 std::vector<DisplayInfo> QuerySdlDisplays(bool* initialised) {
+    ApplySdlProcessHints();
     *initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     std::vector<DisplayInfo> displays;
     const char* driver = *initialised ? SDL_GetCurrentVideoDriver() : nullptr;

@@ -39,6 +39,24 @@ const void* ByteOffset(GLintptr offset) {
 
 }  // namespace
 
+int SwapInterval(const D3DPRESENT_PARAMETERS& parameters) {
+    // A windowed device copies its back buffer to the window at once; only a full-screen
+    // device waits for vertical retraces, the default being one.
+    if (parameters.Windowed) return 0;
+    switch (parameters.FullScreen_PresentationInterval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+        return 0;
+    case D3DPRESENT_INTERVAL_TWO:
+        return 2;
+    case D3DPRESENT_INTERVAL_THREE:
+        return 3;
+    case D3DPRESENT_INTERVAL_FOUR:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 Backend::Backend(std::unique_ptr<Context> context)
     : context_(std::move(context)),
       textures_(context_->Profile()),
@@ -49,9 +67,6 @@ Backend::Backend(std::unique_ptr<Context> context)
       programs_(context_->Profile()),
       pipeline_(context_->Profile()) {
     SetFixedState();
-    if (!context_->Offscreen()) {
-        presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext());
-    }
 }
 
 Backend::~Backend() {
@@ -156,6 +171,11 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
         return D3DERR_NOTAVAILABLE;
     }
     presentedHasAlpha_ = info.colorHasAlpha;
+    if (!context_->Offscreen()) {
+        // Presents wait for the display as often as the device was created to.
+        presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext(),
+                                                 SwapInterval(device.PresentParameters()));
+    }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
     GL_CHECK(glStencilMask(0xFFFFFFFFu));

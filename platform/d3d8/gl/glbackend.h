@@ -23,6 +23,10 @@
 
 namespace gl {
 
+// The swap interval that presents with `parameters` as Direct3D 8 would: 0 for a windowed device
+// and for D3DPRESENT_INTERVAL_IMMEDIATE, otherwise the number of vertical retraces to wait for.
+int SwapInterval(const D3DPRESENT_PARAMETERS& parameters);
+
 class Backend final : public d3d8::DeviceBackend {
 public:
     // The context must be current; the backend keeps it for its lifetime.
@@ -40,6 +44,7 @@ public:
     HRESULT ReadPresented(picture::ArgbImage* image) override;
     HRESULT KeepPresentedCopies(bool on) override;
     HRESULT ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) override;
+    int DisplayWaits() override { return presenter_ ? presenter_->SwapInterval() : 0; }
 
 private:
     struct LockedSurface {

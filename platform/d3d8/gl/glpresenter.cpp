@@ -11,8 +11,8 @@ constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
 
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, SDL_GLContext context)
-    : window_(window), context_(context), thread_([this] { Run(); }) {}
+Presenter::Presenter(SDL_Window* window, SDL_GLContext context, int swapInterval)
+    : window_(window), context_(context), swapIntervalAsked_(swapInterval), thread_([this] { Run(); }) {}
 
 Presenter::~Presenter() {
     {
@@ -36,13 +36,21 @@ void Presenter::WaitUntilShown() {
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
 }
 
+int Presenter::SwapInterval() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return swapIntervalInUse_.has_value(); });
+    return *swapIntervalInUse_;
+}
+
 void Presenter::Run() {
     SDL_GL_MakeCurrent(window_, context_);
-    // Presents do not wait for the display.
-    SDL_GL_SetSwapInterval(0);
+    SDL_GL_SetSwapInterval(swapIntervalAsked_);
+    const int inUse = SDL_GL_GetSwapInterval();
     GLuint readFramebuffer = 0;
     GL_CHECK(glGenFramebuffers(1, &readFramebuffer));
     std::unique_lock<std::mutex> lock(mutex_);
+    swapIntervalInUse_ = inUse;
+    changed_.notify_all();
     for (;;) {
         changed_.wait(lock, [this] { return waiting_ || stopping_; });
         if (!waiting_) break;

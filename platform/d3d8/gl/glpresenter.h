@@ -18,8 +18,9 @@ namespace gl {
 class Presenter {
 public:
     // `context` shares its objects with the device's context and is current on no thread; the
-    // presenting thread makes it current on `window` for its lifetime.
-    Presenter(SDL_Window* window, SDL_GLContext context);
+    // presenting thread makes it current on `window` for its lifetime and swaps with
+    // `swapInterval` (the vertical retraces each swap waits for; 0, never).
+    Presenter(SDL_Window* window, SDL_GLContext context, int swapInterval);
     // Shows the frame handed over last, then ends the thread.
     ~Presenter();
     Presenter(const Presenter&) = delete;
@@ -31,6 +32,8 @@ public:
     void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight);
     // Returns once every frame handed over is in the window (and its texture free to change).
     void WaitUntilShown();
+    // The swap interval the window's context reports once the thread has set it.
+    int SwapInterval();
 
 private:
     struct Frame {
@@ -48,6 +51,8 @@ private:
     std::optional<Frame> waiting_;  // handed over, not yet taken by the thread
     bool showing_ = false;          // the thread is showing a frame
     bool stopping_ = false;
+    const int swapIntervalAsked_;
+    std::optional<int> swapIntervalInUse_;  // read back by the thread once set
     std::thread thread_;
 };
 
