@@ -15,6 +15,21 @@ std::map<HWND, std::unique_ptr<Window>> windows;  // ordered by handle, so by cr
 UINT_PTR nextHandle = 0x10010;
 DefWindowProcObserver defWindowProcObserver;
 
+struct WindowGoingHandler {
+    SDL_Window* sdlWindow;
+    std::function<void()> handler;
+};
+std::map<int, WindowGoingHandler> windowGoingHandlers;
+int nextGoingToken = 1;
+
+void TellSdlWindowGoing(SDL_Window* sdlWindow) {
+    // A copy: a handler may forget itself, or others, while it runs.
+    const auto handlers = windowGoingHandlers;
+    for (const auto& [token, going] : handlers) {
+        if (going.sdlWindow == sdlWindow && windowGoingHandlers.count(token) != 0) going.handler();
+    }
+}
+
 struct Frame {
     LONG left, top, right, bottom;
 };
@@ -128,6 +143,7 @@ BOOL DestroyWindow(HWND window) {
     w->destroying = true;
     SendMessage(window, WM_DESTROY, 0, 0);
     auto it = windows.find(window);
+    TellSdlWindowGoing(it->second->sdl);
     SDL_DestroyWindow(it->second->sdl);
     windows.erase(it);
     ForgetMessagesOf(window);
@@ -217,6 +233,14 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window* w = FindWindowRecord(window);
     return w ? w->proc(window, message, wParam, lParam) : 0;
 }
+
+int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler) {
+    const int token = nextGoingToken++;
+    windowGoingHandlers.emplace(token, WindowGoingHandler{sdlWindow, std::move(handler)});
+    return token;
+}
+
+void ForgetSdlWindowGoing(int token) { windowGoingHandlers.erase(token); }
 
 SDL_Window* GetSdlWindow(HWND window) {
     const Window* w = FindWindowRecord(window);

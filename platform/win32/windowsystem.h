@@ -30,6 +30,12 @@ bool HasRealDisplay();
 // take events from SDL's queue.
 SDL_Window* GetSdlWindow(HWND window);
 
+// Calls `handler` when the SDL window `sdlWindow` is about to be destroyed (in DestroyWindow, after
+// WM_DESTROY), so that code drawing into it from a thread of its own stops first. Returns a
+// token for ForgetSdlWindowGoing, to call when the handler's owner goes before the window.
+int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler);
+void ForgetSdlWindowGoing(int token);
+
 // Called with every message that reaches DefWindowProc, before it acts. Null removes it.
 using DefWindowProcObserver = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
 void SetDefWindowProcObserver(DefWindowProcObserver observer);

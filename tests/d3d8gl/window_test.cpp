@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
 #include "platform/win32/windows.h"
@@ -110,6 +113,36 @@ TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
     }
     EXPECT_EQ(device->Release(), 0u);
     DestroyWindow(window);
+}
+
+// The program keeps its device to the end while its window is destroyed: the thread that shows
+// frames stops with the window, and the device goes on presenting (to no window) without fault.
+TEST(WindowedDeviceTest, DeviceOutlivesItsWindow) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
+    for (const DWORD colour : {0xFF204060u, 0xFF608020u}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto threadsBefore = threads();
+    EXPECT_TRUE(DestroyWindow(window));
+    // The presenting thread has ended: none draws into a window that is gone, or is still
+    // swapping while the process exits.
+    EXPECT_EQ(threads(), threadsBefore - 1);
+    EXPECT_EQ(d3d8::AsModel(device)->Backend().DisplayWaits(), 0);
+    for (const DWORD colour : {0xFFA0C0E0u, 0xFF0000FFu}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    picture::ArgbImage presented;
+    ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
+    EXPECT_EQ(presented.pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(device->Release(), 0u);
 }
 
 // Full-screen devices wait for the display as their presentation interval says; windowed ones

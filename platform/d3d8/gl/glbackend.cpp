@@ -10,6 +10,7 @@
 #include "platform/d3d8/model/modeldevice.h"
 #include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/model/failure.h"
+#include "platform/win32/windowsystem.h"
 
 namespace gl {
 
@@ -70,7 +71,7 @@ Backend::Backend(std::unique_ptr<Context> context)
 }
 
 Backend::~Backend() {
-    presenter_.reset();
+    StopPresenting();
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
     ReleasePresentedCopies();
@@ -173,8 +174,10 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     presentedHasAlpha_ = info.colorHasAlpha;
     if (!context_->Offscreen()) {
         // Presents wait for the display as often as the device was created to.
+        StopPresenting();
         presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext(),
                                                  SwapInterval(device.PresentParameters()));
+        windowGoingToken_ = WhenSdlWindowGoes(context_->PresentWindow(), [this] { StopPresenting(); });
     }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
@@ -183,6 +186,12 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
+}
+
+void Backend::StopPresenting() {
+    if (windowGoingToken_ != 0) ForgetSdlWindowGoing(windowGoingToken_);
+    windowGoingToken_ = 0;
+    presenter_.reset();
 }
 
 bool Backend::BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info) {

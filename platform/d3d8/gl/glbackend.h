@@ -99,6 +99,10 @@ private:
     GLsync frameFence_ = nullptr;
     // Shows the frames in the window; null offscreen.
     std::unique_ptr<Presenter> presenter_;
+    // Registered with the window system while there is a presenter: the presenting thread stops
+    // before the window it draws into is destroyed (the program keeps its device to the end).
+    int windowGoingToken_ = 0;
+    void StopPresenting();
     // Copies of the last two presented images in pixel-pack buffers, each with the fence that
     // says when its copy is done; only while KeepPresentedCopies is on.
     void StartPresentedCopy();
