@@ -63,6 +63,8 @@ void ShowLoadingPicture() {
     delete plane;
 }
 
+}  // namespace
+
 // No result is relied on: without a sound device or the module the show runs silent.
 void StartMusic() {
     FSOUND_SetHWND(window);
@@ -74,7 +76,11 @@ void StartMusic() {
     FMUSIC_PlaySong(song);
 }
 
-}  // namespace
+void StopMusic() {
+    FMUSIC_FreeSong(song);
+    song = nullptr;
+    FSOUND_Close();
+}
 
 HWND OpenProgramWindow() {
     RegisterWindowClass();
@@ -130,9 +136,7 @@ int OnKeyDown(HWND, WPARAM key) {
 
 int Shutdown(HWND, WPARAM) {
     ShowCursor(TRUE);
-    FMUSIC_FreeSong(song);
-    song = nullptr;
-    FSOUND_Close();
+    StopMusic();
     delete timeline;
     timeline = nullptr;
     return 0;

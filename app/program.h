@@ -30,6 +30,11 @@ int OnKeyDown(HWND window, WPARAM key);
 // From WM_CLOSE: cursor back, music stopped and freed, timeline destroyed.
 int Shutdown(HWND window, WPARAM unused);
 
+// The music's steps of start-up and shutdown: sound output and module up and playing, and both
+// closed again. Start-up runs StartMusic between the timeline clock and the show clock.
+void StartMusic();
+void StopMusic();
+
 // The program's window, engine and timeline, for the tools that drive it; null before start-up.
 HWND ProgramWindow();
 Engine* ProgramEngine();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libasound2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core libglu1-mesa-dev libopenmpt-dev xmp
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   clang libclang-rt-14-dev

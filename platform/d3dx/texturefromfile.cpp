@@ -1,7 +1,7 @@
 // D3DXCreateTextureFromFileA and D3DXFilterTexture on the device stand-in's interfaces.
 #include <memory>
 
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3dx/boxfilter.h"
 #include "platform/d3dx/d3dx8.h"
 #include "platform/picture/imagedecode.h"

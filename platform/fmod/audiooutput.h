@@ -10,9 +10,10 @@ namespace audiooutput {
 // Fills `frames` interleaved stereo frames. Must neither allocate nor block.
 using Mixer = void (*)(float* interleaved, std::size_t frames);
 
-// Opens the default output, about `bufferMs` milliseconds mixed ahead, paused. False when there is
-// no output or it was refused.
-bool Open(int mixRate, int bufferMs, Mixer mixer);
+// Opens the default output, about `bufferMs` milliseconds mixed ahead, paused. Returns the frames
+// in each block the mixer fills (the device's period); 0 when there is no output or it was
+// refused, which the output itself tells the viewer about.
+int Open(int mixRate, int bufferMs, Mixer mixer);
 // Starts pulling blocks (no effect when none is open).
 void Start();
 // Returns once the mixer can no longer be called.

@@ -3,10 +3,14 @@
 #include "platform/fmod/fmod.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "platform/fmod/audiooutput.h"
 #include "platform/fmod/songrenderer.h"
+#include "platform/fmod/soundtiming.h"
 
 struct FMUSIC_MODULE {
     std::unique_ptr<music::SongRenderer> renderer;
@@ -27,13 +31,24 @@ struct SoundSystem {
     int mixRate = music::PlaybackSettings::kSampleRate;
     // Read by the mixer; written by the main thread only while the output is locked.
     FMUSIC_MODULE* playing = nullptr;
+    // Whether the mixer has yet to hand the device the first samples of the playing song.
+    bool songStarting = false;
 };
 
 SoundSystem sound;
 
+// Written by the mixer, read by anyone: the steady clock's ticks, 0 for none yet.
+std::atomic<std::int64_t> firstSongSamplesTicks{0};
+std::atomic<int> devicePeriodFrames{0};
+
 void Mix(float* out, std::size_t frames) {
     std::size_t done = sound.playing ? sound.playing->renderer->Render(out, frames) : 0;
     std::fill(out + done * music::PlaybackSettings::kChannels, out + frames * music::PlaybackSettings::kChannels, 0.0f);
+    if (sound.songStarting) {
+        // The output passes the block on to the device as soon as this returns.
+        sound.songStarting = false;
+        firstSongSamplesTicks.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
+    }
 }
 
 // Runs `change` while the mixer cannot run.
@@ -66,8 +81,10 @@ FMOD_BOOL FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags) 
     sound.mixRate = mixrate;
     bool silentOutput = sound.output == FSOUND_OUTPUT_NOSOUND || sound.output == FSOUND_OUTPUT_NOSOUND_NONREALTIME;
     if (!silentOutput) {
-        if (!audiooutput::Open(mixrate, sound.bufferMs, Mix)) return kFalse;
+        const int blockFrames = audiooutput::Open(mixrate, sound.bufferMs, Mix);
+        if (blockFrames == 0) return kFalse;
         sound.outputOpen = true;
+        devicePeriodFrames.store(blockFrames);
     }
     sound.initialised = true;
     return kTrue;
@@ -76,12 +93,18 @@ FMOD_BOOL FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags) 
 void FSOUND_Close() {
     if (sound.outputOpen) audiooutput::Close();
     sound = SoundSystem{};
+    devicePeriodFrames.store(0);
 }
 
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
     if (!name) return nullptr;
-    auto renderer = music::SongRenderer::Open(name, sound.mixRate);
-    if (!renderer) return nullptr;
+    std::string error;
+    auto renderer = music::SongRenderer::Open(name, sound.mixRate, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "no music: %s\n", error.c_str());
+        std::fflush(stderr);
+        return nullptr;
+    }
     return new FMUSIC_MODULE{std::move(renderer)};
 }
 
@@ -96,9 +119,11 @@ FMOD_BOOL FMUSIC_FreeSong(FMUSIC_MODULE* mod) {
 
 FMOD_BOOL FMUSIC_PlaySong(FMUSIC_MODULE* mod) {
     if (!mod || !sound.initialised) return kFalse;
+    firstSongSamplesTicks.store(0);
     WithOutputLocked([mod] {
         mod->renderer->Restart();
         sound.playing = mod;
+        sound.songStarting = sound.outputOpen;
     });
     if (sound.outputOpen) audiooutput::Start();
     return kTrue;
@@ -109,3 +134,15 @@ FMOD_BOOL FMUSIC_SetMasterVolume(FMUSIC_MODULE* mod, int volume) {
     mod->renderer->SetMasterVolume(volume);
     return kTrue;
 }
+
+namespace music {
+
+std::optional<std::chrono::steady_clock::time_point> FirstSongSamplesHandedToDevice() {
+    const std::int64_t ticks = firstSongSamplesTicks.load(std::memory_order_acquire);
+    if (ticks == 0) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
+}
+
+int DevicePeriodFrames() { return devicePeriodFrames.load(); }
+
+}  // namespace music

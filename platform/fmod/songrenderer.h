@@ -40,14 +40,16 @@ public:
                                                     std::string* error = nullptr);
     ~SongRenderer();
 
-    // Renders up to `frames` interleaved stereo frames; returns how many were written, fewer
-    // once the song has ended. Does not allocate, so the audio thread may call it.
+    // Renders `frames` interleaved stereo frames and returns how many were written. The song
+    // never ends: past its last order it continues from its restart position. Does not
+    // allocate, so the audio thread may call it.
     std::size_t Render(float* interleaved, std::size_t frames);
     // Back to the start of the song.
     void Restart();
     // Linear gain of volume / 256; 0-256.
     void SetMasterVolume(int volume);
 
+    // The length of one pass through the song, from its start to its end.
     double DurationSeconds() const;
     int SampleRate() const { return sampleRate; }
     // What libopenmpt reported while loading, one message a line; empty for a clean module.
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<openmpt::module> module;
     int sampleRate;
     std::atomic<float> gain{1.0f};
+    bool atStart = true;  // nothing rendered since loading or the last Restart
     std::string warnings;
 };
 

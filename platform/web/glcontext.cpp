@@ -1,7 +1,8 @@
 // The GL backend's context in the browser: WebGL2 (OpenGL ES 3.0) through emscripten. A device
 // with a window draws on the page's canvas; an offscreen one (the limits query) on a hidden canvas
-// of its own. The browser shows the canvas after each animation frame, so SwapBuffers has nothing
-// to do, and there is no software switch: the browser picks its own rasteriser.
+// of its own. The page has no threads to present from, so the one context both draws and presents
+// (glpresenter.cpp here copies each frame into the canvas at once); the browser shows the canvas
+// after each animation frame. There is no software switch: the browser picks its own rasteriser.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -38,7 +39,6 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool) {
         hiddenId = "ostrel-hidden-" + std::to_string(++hiddenCount);
         AddHiddenCanvas(hiddenId.c_str());
         target = "#" + hiddenId;
-        context->ownsWindow_ = true;
     }
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -59,6 +59,8 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool) {
     context->context_ = reinterpret_cast<void*>(handle);
     context->profile_ = Profile::Es3;
     context->window_ = window;
+    context->presentWindow_ = window;
+    if (window != nullptr) context->presentContext_ = context->context_;
     context->hiddenCanvas_ = hiddenId;
     emscripten_webgl_make_context_current(handle);
     // What WebGL2 offers beyond ES 3.0 that the backend asks for by name (anisotropic filtering).
@@ -85,7 +87,5 @@ void Context::DrawableSize(int* width, int* height) const {
     const std::string target = hiddenCanvas_.empty() ? windowsystem::CanvasSelector : "#" + hiddenCanvas_;
     emscripten_get_canvas_element_size(target.c_str(), width, height);
 }
-
-void Context::SwapBuffers() {}
 
 }  // namespace gl

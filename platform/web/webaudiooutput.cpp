@@ -74,11 +74,11 @@ int BlockFrames(int bufferMs, int mixRate) {
 
 }  // namespace
 
-bool Open(int mixRate, int bufferMs, Mixer mixer) {
+int Open(int mixRate, int bufferMs, Mixer mixer) {
     const int frames = BlockFrames(bufferMs, mixRate);
     block.assign(static_cast<std::size_t>(frames) * music::PlaybackSettings::kChannels, 0.0f);
     currentMixer = mixer;
-    return OpenWebAudio(mixRate, frames) != 0;
+    return OpenWebAudio(mixRate, frames) != 0 ? frames : 0;
 }
 
 void Start() { StartWebAudio(); }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/web/webwindow.h"
+#include "platform/win32/windowqueue.h"
 #include "platform/win32/windowsystem.h"
 
 namespace windowsystem {
@@ -76,6 +77,7 @@ BOOL DestroyWindow(HWND window) {
     }
     w->destroying = true;
     SendMessage(window, WM_DESTROY, 0, 0);
+    TellSdlWindowGoing(GetSdlWindow(window));
     windows.erase(window);
     ForgetMessagesOf(window);
     return TRUE;

@@ -39,10 +39,14 @@ int ShowCursor(BOOL show) {
     return cursorDisplayCount;
 }
 
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+// The box is modal on its own and comes up centred on the screen. It is not given the owner's
+// SDL window: SDL's X11 box would then add the owner's position twice when no window manager
+// has reparented the owner, which puts the box near the screen's bottom-right corner, mostly
+// off-screen.
+int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     const char* title = caption ? caption : "Error";
     const char* body = text ? text : "";
-    if (HasRealDisplay() && SDL_ShowSimpleMessageBox(MessageBoxFlags(type), title, body, GetSdlWindow(owner)) == 0) {
+    if (HasRealDisplay() && SDL_ShowSimpleMessageBox(MessageBoxFlags(type), title, body, nullptr) == 0) {
         return IDOK;
     }
     std::fprintf(stderr, "%s: %s\n", title, body);

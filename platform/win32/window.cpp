@@ -108,6 +108,7 @@ BOOL DestroyWindow(HWND window) {
     w->destroying = true;
     SendMessage(window, WM_DESTROY, 0, 0);
     auto it = windows.find(window);
+    TellSdlWindowGoing(it->second->sdl);
     SDL_DestroyWindow(it->second->sdl);
     windows.erase(it);
     ForgetMessagesOf(window);

@@ -7,6 +7,8 @@
 
 #include "platform/win32/windows.h"
 
+struct SDL_Window;
+
 namespace windowsystem {
 
 struct WindowClass {
@@ -44,5 +46,9 @@ Frame FrameOf(DWORD style, bool menu);
 RECT ClientOf(int x, int y, int width, int height, DWORD style, bool menu);
 inline LONG Width(const RECT& r) { return r.right - r.left; }
 inline LONG Height(const RECT& r) { return r.bottom - r.top; }
+
+// Runs the handlers WhenSdlWindowGoes registered for `sdlWindow` (windowgoing.cpp); DestroyWindow
+// calls it after WM_DESTROY, before the window goes.
+void TellSdlWindowGoing(SDL_Window* sdlWindow);
 
 }  // namespace windowsystem

@@ -15,6 +15,13 @@ struct SDL_Window;
 bool EnsureSdlVideo();
 // The same for any SDL subsystem (SDL_INIT_AUDIO ...), with the process-wide hints applied first.
 bool EnsureSdlSubsystem(std::uint32_t sdlInitFlags);
+// The process-wide hints alone, for code that starts an SDL subsystem itself: SDL keeps its
+// signal handlers out, and with no display server to reach it goes straight to offscreen.
+void ApplySdlProcessHints();
+// Starts SDL's audio subsystem once for the whole process, so that opening a sound device later
+// is quick; EnsureSdlVideo does it at the process's first SDL start. The driver is chosen now:
+// set SDL_AUDIODRIVER before. Failure is silent here and shows when a device is opened.
+void PrepareSdlAudio();
 // True when windows are real (an X11 or Wayland display), false on SDL's offscreen driver.
 bool HasRealDisplay();
 
@@ -22,6 +29,12 @@ bool HasRealDisplay();
 // created with SDL_WINDOW_OPENGL. The stand-in owns it and reads its events: nobody else may
 // take events from SDL's queue.
 SDL_Window* GetSdlWindow(HWND window);
+
+// Calls `handler` when the SDL window `sdlWindow` is about to be destroyed (in DestroyWindow, after
+// WM_DESTROY), so that code drawing into it from a thread of its own stops first. Returns a
+// token for ForgetSdlWindowGoing, to call when the handler's owner goes before the window.
+int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler);
+void ForgetSdlWindowGoing(int token);
 
 // Called with every message that reaches DefWindowProc, before it acts. Null removes it.
 using DefWindowProcObserver = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;

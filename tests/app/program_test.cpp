@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "app/window.h"
 #include "app/x11input.h"
+#include <X11/Xutil.h>
 #include "platform/win32/perfcounter.h"
 #include "show/contentnames.h"
 #include "show/effect.h"
@@ -100,6 +103,83 @@ TEST(ProgramFlow, ConfigurationThatCannotStartShowsFatalError) {
         std::exit(code | Check(ProgramEngine() == nullptr, "no engine") | Check(ProgramTimeline() == nullptr, "no show built"));
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "Fatal Error: ");
+}
+
+// Where the "Fatal Error" box shows on the screen, from a second X connection: 0 when it came up
+// (within a minute: start-up on a busy machine is slow) wholly on the screen and centred across
+// it, then closed as a window manager would close it.
+int CheckFatalErrorBoxAndCloseIt() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Check(false, "second X connection");
+    const Window root = DefaultRootWindow(display);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    Window box = 0;
+    XWindowAttributes where{};
+    for (int attempt = 0; attempt < 1200 && !box; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Window rootReturn, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) continue;
+        for (unsigned i = 0; i < count && !box; ++i) {
+            // The title's bytes as stored, whatever text encoding the property names.
+            XTextProperty name{};
+            if (XGetWMName(display, children[i], &name) && name.value) {
+                const std::string title(reinterpret_cast<const char*>(name.value), name.nitems);
+                XWindowAttributes a;
+                if (title == "Fatal Error" && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) {
+                    box = children[i];
+                    where = a;
+                }
+                XFree(name.value);
+            }
+        }
+        if (children) XFree(children);
+    }
+    int status = Check(box != 0, "a \"Fatal Error\" box came up");
+    if (box) {
+        std::fprintf(stderr, "box at %d,%d, %dx%d on %dx%d\n", where.x, where.y, where.width, where.height, screenWidth,
+                     screenHeight);
+        status |= Check(where.x >= 0 && where.y >= 0 && where.x + where.width <= screenWidth &&
+                            where.y + where.height <= screenHeight,
+                        "the box is wholly on the screen");
+        status |= Check(std::abs(where.x + where.width / 2 - screenWidth / 2) <= 1, "the box is centred across the screen");
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = box;
+        e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, box, False, NoEventMask, &e);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return status;
+}
+
+// A configuration file of random bytes on an X server without a window manager: the "Fatal
+// Error" box shows whole, and once the user closes it the program ends with exit code 0.
+TEST(ProgramFlow, FatalErrorBoxShowsWholeOnTheScreen) {
+    const auto run = [] {
+        XInitThreads();  // the box is looked for from a second thread
+        // Windows come and go while the watcher looks; a vanished one is no failure.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        ShowFolder("", false);
+        std::ofstream configuration("z3dinit.conf", std::ios::binary | std::ios::trunc);
+        std::uint32_t state = 12345;
+        for (int i = 0; i < 600; ++i) {
+            state = state * 1664525u + 1013904223u;
+            configuration.put(static_cast<char>(state >> 24));
+        }
+        configuration.close();
+        int boxStatus = 1;
+        std::thread watcher([&boxStatus] { boxStatus = CheckFatalErrorBoxAndCloseIt(); });
+        const int code = RunProgram();
+        watcher.join();
+        std::exit(code | boxStatus | Check(ProgramEngine() == nullptr, "no engine"));
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "box at");
 }
 
 // On a virtual clock, without the music file: 111.999 s still draws, 112 s asks to close.

@@ -8,11 +8,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "app/program.h"
+#include "platform/fmod/songrenderer.h"
+#include "shortmodule.h"
+#include "show/contentnames.h"
 #include "tools/capture/options.h"
 #include "tools/cli/commandline.h"
 #include "tools/capture/showaudio.h"
@@ -81,6 +88,43 @@ TEST(CaptureAudio, EveryFrameGetsItsShareWithTheRemainderCarried) {
     EXPECT_EQ(capture::AudioFramesFor(1, 29), 1520);
     EXPECT_EQ(capture::AudioFramesFor(29, 29), 44100);
     EXPECT_EQ(capture::AudioFramesFor(29 * 112, 29), 112 * 44100);
+}
+
+// The video's music is what the program plays: a module far shorter than the video keeps
+// sounding to the video's end, sample for sample as the song renderer plays it at the show's
+// volume, stored as 16-bit WAV.
+TEST(CaptureAudio, AShortModuleKeepsSoundingToTheVideosEnd) {
+    std::string folder = (fs::temp_directory_path() / "ostrel-capture-audio-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    fs::create_directory(fs::path(folder) / "data");
+    const std::vector<std::uint8_t> module = shortmodule::ShortModule();
+    std::ofstream(fs::path(folder) / content::DataPath(content::MusicFile), std::ios::binary)
+        .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    std::string error;
+    const int fps = 25, videoFrames = 10 * fps;  // 10 s, several times the song
+    const bool written = capture::WriteShowAudio("audio.wav", fps, videoFrames, error);
+    fs::current_path(before);
+    ASSERT_TRUE(written) << error;
+    std::ifstream wav(fs::path(folder) / "audio.wav", std::ios::binary);
+    wav.seekg(44);  // past the RIFF header
+    std::vector<std::int16_t> stored(2 * capture::AudioFramesFor(videoFrames, fps));
+    wav.read(reinterpret_cast<char*>(stored.data()), static_cast<std::streamsize>(stored.size() * 2));
+    ASSERT_TRUE(wav) << "the WAV holds fewer samples than the video's frames need";
+
+    auto renderer = music::SongRenderer::FromMemory(module);
+    ASSERT_TRUE(renderer);
+    renderer->SetMasterVolume(MusicVolume);
+    std::vector<float> played(stored.size());
+    ASSERT_EQ(renderer->Render(played.data(), played.size() / 2), played.size() / 2);
+    int loudest = 0;
+    for (std::size_t i = stored.size() - 2 * 44100; i < stored.size(); ++i) {
+        ASSERT_EQ(stored[i], std::lround(std::clamp(played[i], -1.0f, 1.0f) * 32767.0f)) << "sample " << i;
+        loudest = std::max(loudest, std::abs(int{stored[i]}));
+    }
+    EXPECT_GT(loudest, 1000) << "silent at the video's end";
+    fs::remove_all(folder);
 }
 
 // Runs a command line from the build folder; returns its exit status.

@@ -41,8 +41,10 @@ TEST(ToolCommandLines, HelpAndWrongArguments) {
         const char* tool;
         std::vector<std::string> wrong;  // command lines each tool must refuse
     } tools[] = {
-        {TOOL_OSTREL_CAPTURE, {"--loud", "--fps", "--at 1", "--timing --video v.mp4", "--size 800", "stray"}},
+        {TOOL_OSTREL_CAPTURE,
+         {"--loud", "--fps", "--at 1", "--timing --video v.mp4", "--size 800", "--gl vulkan", "stray"}},
         {TOOL_OSTREL_REPLAY, {"", "a.trace", "a.trace --out d --size 0x0", "a.trace --out d --size"}},
+        {TOOL_OSTREL_LIVERATE, {"--seconds -1", "--size 10x10", "--gl vulkan", "stray"}},
         {TOOL_OSTREL_MUSICSTATS, {"", "song.xm --wav", "song.xm --loud"}},
         {TOOL_MUSICGEN, {"", "a.xm b.xm"}},
         {TOOL_DATAGEN, {"", "data", "data fonts more"}},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3d8/model/fvf.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 
 namespace {
 

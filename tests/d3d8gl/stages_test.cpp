@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
 namespace gltest {

@@ -1,6 +1,7 @@
 // Render targets and pictures of the GL device: drawing into a texture and sampling it, the
 // viewport following the target, locks of the back buffer, the presented image, multisampling
 // resolved at Present, and 16-bit back buffers.
+#include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
 #include "tests/d3d8gl/gltestdevice.h"
 
@@ -145,6 +146,33 @@ TEST_F(TargetTest, PresentKeepsTheImageForReadBack) {
     // Drawing after Present changes the back buffer, not the presented picture.
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
     EXPECT_TRUE(PixelNear(Presented(device), 63, 63, 0xFF00FF00, 0));
+}
+
+// Each frame is drawn with depth into the back buffer, which Present may hand over as the
+// presented image; the COPY swap effect keeps what was drawn in the back buffer.
+TEST_F(TargetTest, FramesInARowArePresentedEachAsDrawn) {
+    for (const DWORD swapEffect : {D3DSWAPEFFECT_DISCARD, D3DSWAPEFFECT_FLIP, D3DSWAPEFFECT_COPY}) {
+        TearDown();
+        D3DPRESENT_PARAMETERS p = TestPresentParameters(kSize, kSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE);
+        p.SwapEffect = static_cast<D3DSWAPEFFECT>(swapEffect);
+        ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+                  D3D_OK);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        const DWORD colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+        for (UINT frame = 0; frame < 4; ++frame) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            // Nearer first: the farther quad must lose the depth test in every frame.
+            DrawScreenQuad(0, 0, 32, 32, colours[frame], 0.25f);
+            DrawScreenQuad(0, 0, 64, 64, 0xFFFFFFFF, 0.75f);
+            ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            const picture::ArgbImage shown = Presented(device);
+            EXPECT_TRUE(PixelNear(shown, 5, 5, colours[frame], 0)) << swapEffect << " frame " << frame;
+            EXPECT_TRUE(PixelNear(shown, 40, 40, 0xFFFFFFFF, 0)) << swapEffect << " frame " << frame;
+            if (swapEffect == D3DSWAPEFFECT_COPY) {
+                EXPECT_EQ(ReadTarget().pixels, shown.pixels);
+            }
+        }
+    }
 }
 
 TEST_F(TargetTest, MultisampledEdgesAreResolvedAtPresent) {

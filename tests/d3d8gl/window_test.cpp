@@ -1,6 +1,11 @@
-// A windowed GL device on a real X server (run under xvfb-run): what Present puts into the
-// window, read back through X, is the presented picture the right way up.
+// GL devices on a real X server (run under xvfb-run): what Present puts into the window, read
+// back through X, is the presented picture the right way up; presents wait for the display as
+// the device was created to.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iterator>
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/modeldevice.h"
@@ -50,14 +55,20 @@ std::vector<DWORD> ReadWindow(HWND window, int width, int height) {
     return pixels;
 }
 
-TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+// A 64 x 48 window on the X display and a device presenting into it.
+void MakeWindowedDevice(HWND* window, IDirect3DDevice8** device) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    const HWND window = MakeWindow(64, 48);
-    ASSERT_NE(window, nullptr);
-    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
-    IDirect3DDevice8* device = nullptr;
-    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+    *window = MakeWindow(64, 48);
+    ASSERT_NE(*window, nullptr);
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, *window);
+    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, *window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, device),
               D3D_OK);
+}
+
+TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
                                   {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
@@ -83,5 +94,95 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
     DestroyWindow(window);
 }
 
+// Frames are shown by a thread of the device's own while the program goes on: after each Present,
+// reading the presented picture waits until the window shows that frame, not an older one.
+TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
+    picture::ArgbImage presented;
+    for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
+        EXPECT_EQ(presented.pixels[0], colour);
+        const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), colour & 0xFFFFFF);
+        EXPECT_EQ(shown.back(), colour & 0xFFFFFF);
+    }
+    EXPECT_EQ(device->Release(), 0u);
+    DestroyWindow(window);
+}
+
+// The program keeps its device to the end while its window is destroyed: the thread that shows
+// frames stops with the window, and the device goes on presenting (to no window) without fault.
+TEST(WindowedDeviceTest, DeviceOutlivesItsWindow) {
+    HWND window = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
+    for (const DWORD colour : {0xFF204060u, 0xFF608020u}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto threadsBefore = threads();
+    EXPECT_TRUE(DestroyWindow(window));
+    // The presenting thread has ended: none draws into a window that is gone, or is still
+    // swapping while the process exits.
+    EXPECT_EQ(threads(), threadsBefore - 1);
+    EXPECT_EQ(d3d8::AsModel(device)->Backend().DisplayWaits(), 0);
+    for (const DWORD colour : {0xFFA0C0E0u, 0xFF0000FFu}) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    picture::ArgbImage presented;
+    ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
+    EXPECT_EQ(presented.pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(device->Release(), 0u);
+}
+
+// Full-screen devices wait for the display as their presentation interval says; windowed ones
+// never do. Xvfb's GLX offers no swap control, its EGL does: the test reads back, through EGL,
+// the interval each device asked for.
+TEST(WindowedDeviceTest, PresentsWaitForTheDisplayAsTheDeviceWasCreatedTo) {
+    ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
+    const HWND window = MakeWindow(64, 48);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* name;
+        BOOL windowed;
+        UINT interval;
+        int swapInterval;
+    };
+    const Case cases[] = {
+        {"windowed", TRUE, D3DPRESENT_INTERVAL_DEFAULT, 0},
+        {"full screen with vsync", FALSE, D3DPRESENT_INTERVAL_ONE, 1},
+        {"full screen without vsync", FALSE, D3DPRESENT_INTERVAL_IMMEDIATE, 0},
+        {"full screen, default interval", FALSE, D3DPRESENT_INTERVAL_DEFAULT, 1},
+        {"full screen, every second retrace", FALSE, D3DPRESENT_INTERVAL_TWO, 2},
+        {"windowed after a full-screen device", TRUE, D3DPRESENT_INTERVAL_DEFAULT, 0},
+    };
+    for (const Case& c : cases) {
+        D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
+        p.Windowed = c.windowed;
+        p.FullScreen_PresentationInterval = c.interval;
+        IDirect3DDevice8* device = nullptr;
+        ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+                  D3D_OK)
+            << c.name;
+        EXPECT_EQ(d3d8::AsModel(device)->Backend().DisplayWaits(), c.swapInterval) << c.name;
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK) << c.name;
+        EXPECT_EQ(device->Release(), 0u) << c.name;
+    }
+    DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace gltest
+
+// Before SDL starts: the swap interval test reads intervals back through EGL.
+static const bool kEglOnX11 = setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1) == 0;

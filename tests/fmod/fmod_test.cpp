@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
 #include "filebytes.h"
+#include "platform/fmod/alsamessages.h"
 #include "platform/fmod/songrenderer.h"
 
 namespace {
@@ -50,16 +53,22 @@ TEST(Fmod, FailureValuesForWhatCannotBePlayed) {
 }
 
 // The program's sequence on a machine without a sound card: every call returns, the song is
-// not heard, shutdown is clean.
+// not heard, shutdown is clean, and the terminal holds one line saying so (no alsa-lib errors).
 TEST(Fmod, WithoutASoundDeviceTheShowRunsSilent) {
     unsetenv("SDL_AUDIODRIVER");
+    if (music::HasSoundCard()) GTEST_SKIP() << "this machine has a sound card";
     EXPECT_EQ(FSOUND_SetHWND(nullptr), kTrue);
     EXPECT_EQ(FSOUND_SetOutput(FSOUND_OUTPUT_DSOUND), kTrue);
     EXPECT_EQ(FSOUND_SetBufferSize(200), kTrue);
-    if (FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS) == kTrue) {
+    testing::internal::CaptureStderr();
+    const FMOD_BOOL initialised = FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS);
+    const std::string told = testing::internal::GetCapturedStderr();
+    if (initialised == kTrue) {
         FSOUND_Close();
-        GTEST_SKIP() << "this machine has a sound device";
+        GTEST_SKIP() << "this machine plays sound without a card (a sound server)";
     }
+    EXPECT_EQ(told.rfind("no audio device: the show runs silent", 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     FMUSIC_MODULE* song = FMUSIC_LoadSong(OSTREL_MUSIC_FILE);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(FMUSIC_SetMasterVolume(song, 250), kTrue);
@@ -88,7 +97,9 @@ std::size_t FirstSound(const std::vector<float>& samples) {
 // SDL's disk driver writes what the mixing callback produced to a file, at the pace of a
 // device: the song played through the callback must be the offline render, sample for sample.
 TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
-    std::string capture = testing::TempDir() + "device-output.raw";
+    std::string folder = testing::TempDir() + "ostrel-device-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string capture = folder + "/device-output.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "2", 1);  // milliseconds between blocks: faster than real time
@@ -99,7 +110,12 @@ TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
     ASSERT_NE(song, nullptr);
     ASSERT_EQ(FMUSIC_SetMasterVolume(song, 250), kTrue);
     ASSERT_EQ(FMUSIC_PlaySong(song), kTrue);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Until three seconds of sound have been written, however busy the machine and however
+    // short the device's blocks.
+    const std::uintmax_t enough = 3 * 44100 * 2 * sizeof(float);
+    for (int wait = 0; wait < 300 && !(std::filesystem::exists(capture) && std::filesystem::file_size(capture) > enough);
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(FMUSIC_FreeSong(song), kTrue);
     FSOUND_Close();
     unsetenv("SDL_AUDIODRIVER");
@@ -119,6 +135,7 @@ TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
     ASSERT_GT(compared, 2u * 44100) << "less than a second was played";
     for (std::size_t i = 0; i < compared; ++i)
         ASSERT_EQ(played[playedStart + i], offline[offlineStart + i]) << "sample " << i;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filebytes.h"
+#include "shortmodule.h"
 
 namespace music {
 namespace {
@@ -83,16 +84,24 @@ TEST(SongRenderer, MasterVolumeScalesLinearly) {
     EXPECT_GT(loudest, 0.01f);
 }
 
-TEST(SongRenderer, EndsWithTheSong) {
-    auto renderer = SongRenderer::FromMemory(ShowModule());
+// A song shorter than the show keeps sounding to the end: past its last order it goes on from
+// its restart position, not from its start and not into silence.
+TEST(SongRenderer, PastItsEndTheSongGoesOnFromItsRestartPosition) {
+    using namespace shortmodule;
+    auto renderer = SongRenderer::FromMemory(ShortModule());
     ASSERT_TRUE(renderer);
-    std::vector<float> block(2 * 8192);
-    std::size_t frames = 0, done = 0;
-    while ((done = renderer->Render(block.data(), 8192)) > 0) frames += done;
-    double seconds = static_cast<double>(frames) / PlaybackSettings::kSampleRate;
-    EXPECT_GE(seconds, renderer->DurationSeconds());
-    EXPECT_LT(seconds, renderer->DurationSeconds() + 1.0);
-    EXPECT_EQ(renderer->Render(block.data(), 8192), 0u);
+    EXPECT_NEAR(renderer->DurationSeconds(), kSongSeconds, 0.01);
+    const double seconds = 5 * kSongSeconds;
+    std::vector<float> song = RenderFrames(*renderer, static_cast<std::size_t>(seconds * PlaybackSettings::kSampleRate));
+    const int rate = PlaybackSettings::kSampleRate;
+    EXPECT_NEAR(PitchHz(song, rate, 0.2, 1.8), kLowHz, 3.0);
+    EXPECT_NEAR(PitchHz(song, rate, kPatternSeconds + 0.2, kSongSeconds - 0.1), kHighHz, 3.0);
+    // Each later pass is order 1 alone.
+    for (double pass = kSongSeconds; pass + kPatternSeconds <= seconds; pass += kPatternSeconds)
+        EXPECT_NEAR(PitchHz(song, rate, pass + 0.2, pass + kPatternSeconds - 0.1), kHighHz, 3.0) << "at " << pass << " s";
+    float loudestAtTheEnd = 0.0f;
+    for (std::size_t i = song.size() - 2 * rate; i < song.size(); ++i) loudestAtTheEnd = std::max(loudestAtTheEnd, std::abs(song[i]));
+    EXPECT_GT(loudestAtTheEnd, 0.03f);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "platform/d3d8/comptr.h"
 #include "platform/d3d8/gl/gldevice.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/tracerecording.h"
 #include "tests/traces/snapshotfile.h"

@@ -6,14 +6,7 @@
 
 namespace capture {
 
-namespace {
-
-// The parts of the show by the timeline's windows.
-struct Part {
-    const char* name;
-    double from, to;
-};
-constexpr Part Parts[] = {
+const ShowPart ShowParts[4] = {
     {"heart scene", ShowSeconds(HeartSceneWindow.startMs), ShowSeconds(StarfieldWindow.startMs)},
     {"both effects", ShowSeconds(StarfieldWindow.startMs), ShowSeconds(HeartSceneWindow.endMs)},
     {"starfield", ShowSeconds(HeartSceneWindow.endMs), ShowSeconds(StarfieldWindow.endMs)},
@@ -27,12 +20,10 @@ double Percentile(std::vector<double> values, double p) {
     return values[k];
 }
 
-}  // namespace
-
 void FrameTimes::Report(std::FILE* out) const {
     std::fprintf(out, "start-up to the first show frame: %.0f ms\n", startUp * 1000.0);
     std::fprintf(out, "%-14s %7s %10s %10s %10s\n", "part", "frames", "median ms", "p95 ms", "max ms");
-    for (const Part& part : Parts) {
+    for (const ShowPart& part : ShowParts) {
         std::vector<double> ms;
         for (const Frame& f : frames)
             if (f.show >= part.from && f.show < part.to) ms.push_back(f.render * 1000.0);

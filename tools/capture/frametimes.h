@@ -7,6 +7,16 @@
 
 namespace capture {
 
+// The parts of the show by the timeline's windows, in show seconds, and the whole show.
+struct ShowPart {
+    const char* name;
+    double from, to;
+};
+extern const ShowPart ShowParts[4];
+
+// The value below which a fraction p of `values` lies (nearest rank); 0 for none.
+double Percentile(std::vector<double> values, double p);
+
 class FrameTimes {
 public:
     void Add(double showSeconds, double renderSeconds) { frames.push_back({showSeconds, renderSeconds}); }

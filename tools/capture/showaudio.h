@@ -10,7 +10,8 @@ namespace capture {
 // (k + 1) x 44,100 / fps (rounded down), so no remainder is lost for rates that do not divide.
 std::int64_t AudioFramesFor(std::int64_t videoFrames, int fps);
 
-// Writes that span of the module as a WAV file; silence where the module is missing or ended.
+// Writes that span of the music as a WAV file, rendered as the program plays it (past the
+// song's end from its restart position); silence when the module is missing.
 bool WriteShowAudio(const std::string& file, int fps, std::int64_t videoFrames, std::string& error);
 
 }  // namespace capture

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "show/showtimes.h"
+
 namespace musicgen {
 
 namespace {
@@ -22,11 +24,11 @@ void Put(std::ofstream& out, T value) {
 
 double RenderedSong::Seconds() const { return sampleRate ? samples.size() / 2.0 / sampleRate : 0.0; }
 
-RenderedSong RenderWhole(music::SongRenderer& renderer, double maxSeconds) {
+RenderedSong RenderFor(music::SongRenderer& renderer, double seconds) {
     RenderedSong song;
     song.sampleRate = renderer.SampleRate();
     const std::size_t block = 4096;
-    std::size_t limit = static_cast<std::size_t>(maxSeconds * song.sampleRate);
+    std::size_t limit = static_cast<std::size_t>(std::ceil(seconds * song.sampleRate));
     std::size_t frames = 0;
     while (frames < limit) {
         song.samples.resize((frames + block) * 2);
@@ -36,6 +38,12 @@ RenderedSong RenderWhole(music::SongRenderer& renderer, double maxSeconds) {
     }
     song.samples.resize(frames * 2);
     return song;
+}
+
+RenderedSong RenderWhole(music::SongRenderer& renderer) { return RenderFor(renderer, renderer.DurationSeconds()); }
+
+RenderedSong RenderAsTheShowPlaysIt(music::SongRenderer& renderer) {
+    return RenderFor(renderer, std::max(renderer.DurationSeconds(), ShowLengthMs / 1000.0));
 }
 
 SongFigures Measure(const RenderedSong& song, double windowSeconds) {

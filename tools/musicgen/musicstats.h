@@ -15,8 +15,12 @@ struct RenderedSong {
     double Seconds() const;
 };
 
-// Renders until the song ends, or maxSeconds.
-RenderedSong RenderWhole(music::SongRenderer& renderer, double maxSeconds = 600.0);
+// Renders `seconds` of the song as it plays: past its end it goes on from its restart position.
+RenderedSong RenderFor(music::SongRenderer& renderer, double seconds);
+// One pass through the song.
+RenderedSong RenderWhole(music::SongRenderer& renderer);
+// What the show plays of it: its first 112 seconds, or the whole song if that is longer.
+RenderedSong RenderAsTheShowPlaysIt(music::SongRenderer& renderer);
 
 struct SongFigures {
     double seconds = 0.0;

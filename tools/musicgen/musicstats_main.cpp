@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     renderer->SetMasterVolume(250);
     if (!renderer->LoadWarnings().empty()) std::printf("load warnings:\n%s\n", renderer->LoadWarnings().c_str());
     auto started = std::chrono::steady_clock::now();
-    musicgen::RenderedSong song = musicgen::RenderWhole(*renderer);
+    musicgen::RenderedSong song = musicgen::RenderAsTheShowPlaysIt(*renderer);
     double renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     musicgen::SongFigures figures = musicgen::Measure(song);
     std::printf("song length %.3f s, rendered %.3f s in %.3f s (%.0fx real time)\n", renderer->DurationSeconds(),

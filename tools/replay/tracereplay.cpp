@@ -6,7 +6,7 @@
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/failure.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracetext.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/d3d8/direct3d/direct3d.h"
+#include "platform/win32/windowsystem.h"
 
 namespace d3d8 {
 
@@ -36,6 +37,7 @@ DisplayInfo SdlDisplay(int index) {
 }  // namespace
 
 std::vector<DisplayInfo> QuerySystemDisplays(std::function<void()>* release) {
+    ApplySdlProcessHints();
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (initialised) *release = [] { SDL_QuitSubSystem(SDL_INIT_VIDEO); };
     std::vector<DisplayInfo> displays;

@@ -8,8 +8,9 @@
 #include "platform/d3d8/gl/ffstate.h"
 #include "platform/d3d8/gl/glcheck.h"
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/model/failure.h"
+#include "platform/win32/windowsystem.h"
 
 namespace gl {
 
@@ -30,11 +31,32 @@ void UnpackColor(D3DCOLOR c, float out[4]) {
     out[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
+// Long enough for any frame; a lost context does not hang the program.
+constexpr GLuint64 kFenceTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
+
 const void* ByteOffset(GLintptr offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
 }  // namespace
+
+int SwapInterval(const D3DPRESENT_PARAMETERS& parameters) {
+    // A windowed device copies its back buffer to the window at once; only a full-screen
+    // device waits for vertical retraces, the default being one.
+    if (parameters.Windowed) return 0;
+    switch (parameters.FullScreen_PresentationInterval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+        return 0;
+    case D3DPRESENT_INTERVAL_TWO:
+        return 2;
+    case D3DPRESENT_INTERVAL_THREE:
+        return 3;
+    case D3DPRESENT_INTERVAL_FOUR:
+        return 4;
+    default:
+        return 1;
+    }
+}
 
 Backend::Backend(std::unique_ptr<Context> context)
     : context_(std::move(context)),
@@ -49,9 +71,11 @@ Backend::Backend(std::unique_ptr<Context> context)
 }
 
 Backend::~Backend() {
+    StopPresenting();
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
     ReleasePresentedCopies();
+    if (frameFence_ != nullptr) glDeleteSync(frameFence_);
     glDeleteFramebuffers(1, &presentedFbo_);
     glDeleteTextures(1, &presentedTexture_);
     // The caches release their GL objects as members, while the context (declared first) lives.
@@ -97,17 +121,33 @@ void Backend::BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height)
     GL_CHECK(glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
 }
 
-// `format`: the back buffer's storage, which ES needs to resolve multisampling into.
-void Backend::CreatePresentedImage(UINT width, UINT height, GLenum format) {
-    GL_CHECK(glGenTextures(1, &presentedTexture_));
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, presentedTexture_));
-    GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, context_->Es() ? format : GL_RGBA8, static_cast<GLsizei>(width),
-                            static_cast<GLsizei>(height)));
+// Where the device's back buffer can hand its texture over at Present (single-sampled, and no
+// swap effect that keeps the back buffer's pixels), the presented image is a texture of its format
+// that trades places with it; otherwise the back buffer is resolved or copied into an image of
+// `format`, the back buffer's storage (ES resolves multisampling only into that), or RGBA.
+void Backend::CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format) {
+    const DWORD swapEffect = device_->PresentParameters().SwapEffect;
+    const bool keepsBackBuffer = swapEffect == D3DSWAPEFFECT_COPY || swapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+    presentedTexture_ = keepsBackBuffer ? 0 : targets_.CreateTextureLike(backBuffer);
+    exchangesBackBuffer_ = presentedTexture_ != 0;
+    if (!exchangesBackBuffer_) {
+        GL_CHECK(glGenTextures(1, &presentedTexture_));
+        GL_CHECK(glBindTexture(GL_TEXTURE_2D, presentedTexture_));
+        GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, context_->Es() ? format : GL_RGBA8,
+                                static_cast<GLsizei>(backBuffer.Width()), static_cast<GLsizei>(backBuffer.Height())));
+        GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    }
     GL_CHECK(glGenFramebuffers(1, &presentedFbo_));
-    BindDrawFramebuffer(presentedFbo_);
-    GL_CHECK(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentedTexture_, 0));
+    AttachPresentedImage();
     const float opaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    BindDrawFramebuffer(presentedFbo_);
     GL_CHECK(glClearBufferfv(GL_COLOR, 0, opaqueBlack));
+}
+
+void Backend::AttachPresentedImage() {
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentedTexture_, 0));
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
 }
 
 // The device's surfaces start opaque black with depth 1 and stencil 0, not leftover memory.
@@ -127,19 +167,31 @@ void Backend::ClearDeviceSurfaces(d3d8::ModelDevice& device) {
 HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     context_->MakeCurrent();
     device_ = &device;
-    const D3DPRESENT_PARAMETERS& p = device.PresentParameters();
     FramebufferInfo info;
     if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) {
         return D3DERR_NOTAVAILABLE;
     }
     presentedHasAlpha_ = info.colorHasAlpha;
+    if (!context_->Offscreen()) {
+        // Presents wait for the display as often as the device was created to.
+        StopPresenting();
+        presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext(),
+                                                 SwapInterval(device.PresentParameters()));
+        windowGoingToken_ = WhenSdlWindowGoes(context_->PresentWindow(), [this] { StopPresenting(); });
+    }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
     GL_CHECK(glStencilMask(0xFFFFFFFFu));
-    CreatePresentedImage(p.BackBufferWidth, p.BackBufferHeight, info.internalFormat);
+    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
+}
+
+void Backend::StopPresenting() {
+    if (windowGoingToken_ != 0) ForgetSdlWindowGoing(windowGoingToken_);
+    windowGoingToken_ = 0;
+    presenter_.reset();
 }
 
 bool Backend::BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info) {
@@ -355,19 +407,42 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     // Blits honour the colour mask: open it, the pipeline cache restores it at the next draw.
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     pipeline_.Invalidate();
-    // The presented image is kept (resolved from multisampling) for read-back.
-    BlitFramebuffer(source.fbo, presentedFbo_, w, h);
+    // The image the window shows is about to be drawn into again (or copied over).
+    if (presenter_) presenter_->WaitUntilShown();
+    if (exchangesBackBuffer_) {
+        // The finished back buffer becomes the presented image as it is, still being drawn; the
+        // next frame draws into the image presented before. A copy here would make the caller
+        // wait until the frame is drawn (Mesa's software rasteriser waits for every queued draw
+        // before any later draw or blit that reads what they drew).
+        presentedTexture_ = targets_.ExchangeTexture(backBuffer, presentedTexture_);
+        AttachPresentedImage();
+    } else {
+        // The presented image is kept (resolved from multisampling) for read-back.
+        BlitFramebuffer(source.fbo, presentedFbo_, w, h);
+    }
     if (copyBuffers_[0] != 0) StartPresentedCopy();
-    if (context_->Offscreen()) return D3D_OK;
-    int drawableWidth = 0, drawableHeight = 0;
-    context_->DrawableSize(&drawableWidth, &drawableHeight);
-    // The window's row 0 is its bottom: flip while stretching the image over the client area.
-    const GLenum filter = drawableWidth == w && drawableHeight == h ? GL_NEAREST : GL_LINEAR;
-    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
-    BindDrawFramebuffer(0);
-    GL_CHECK(glBlitFramebuffer(0, 0, w, h, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT, filter));
-    context_->SwapBuffers();
+    GLsync drawn = presenter_ ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    LimitFramesInFlight();
+    if (presenter_) {
+        int drawableWidth = 0, drawableHeight = 0;
+        context_->DrawableSize(&drawableWidth, &drawableHeight);
+        presenter_->Show(presentedTexture_, drawn, w, h, drawableWidth, drawableHeight);
+    }
     return D3D_OK;
+}
+
+// At most one frame is drawn while the program goes on, as with a GPU's queue: Present hands the
+// frame to the rasteriser and returns at once unless the frame before is still being drawn.
+void Backend::LimitFramesInFlight() {
+#ifndef __EMSCRIPTEN__  // WebGL waits on no fence; the browser keeps its own count of frames in flight.
+    GLsync previous = frameFence_;
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (previous != nullptr) {
+        glClientWaitSync(previous, 0, kFenceTimeoutNs);
+        glDeleteSync(previous);
+    }
+#endif
 }
 
 void Backend::ResourceDestroyed(std::uint64_t id) {
@@ -431,6 +506,8 @@ HRESULT Backend::ReadSurface(d3d8::ModelSurface& surface, picture::ArgbImage* im
 
 HRESULT Backend::ReadPresented(picture::ArgbImage* image) {
     context_->MakeCurrent();
+    // What the program reads is what the window shows.
+    if (presenter_) presenter_->WaitUntilShown();
     const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
     image->width = backBuffer.Width();
     image->height = backBuffer.Height();
@@ -502,7 +579,7 @@ HRESULT Backend::ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) {
     image->height = backBuffer.Height();
     image->pixels.resize(std::size_t{image->width} * image->height);
     const auto bytes = static_cast<GLsizeiptr>(image->pixels.size() * sizeof(DWORD));
-    glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64{10} * 1000 * 1000 * 1000);
+    glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
     GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
     if (context_->Es()) {
         // ES reads buffers only by mapping them, WebGL2 only by getBufferSubData; its copies hold

@@ -1,7 +1,8 @@
 // The OpenGL backend of the device model, on desktop GL 4.5 core or OpenGL ES 3.0 (the context's
 // profile): draws with generated fixed-function programs into framebuffer objects, clears,
-// presents to the window (or keeps the image when offscreen) and reads pixels back. GL calls are
-// the bind-based ones both profiles share; the few differences ask context_->Es().
+// presents (keeps the image, and hands it to the presenting thread of a windowed device) and reads
+// pixels back. GL calls are the bind-based ones both profiles share; the few differences ask
+// context_->Es().
 #pragma once
 
 #include <epoxy/gl.h>
@@ -15,11 +16,16 @@
 #include "platform/d3d8/gl/glbuffers.h"
 #include "platform/d3d8/gl/glcontext.h"
 #include "platform/d3d8/gl/glpipeline.h"
+#include "platform/d3d8/gl/glpresenter.h"
 #include "platform/d3d8/gl/glprogram.h"
 #include "platform/d3d8/gl/gltargets.h"
 #include "platform/d3d8/gl/gltextures.h"
 
 namespace gl {
+
+// The swap interval that presents with `parameters` as Direct3D 8 would: 0 for a windowed device
+// and for D3DPRESENT_INTERVAL_IMMEDIATE, otherwise the number of vertical retraces to wait for.
+int SwapInterval(const D3DPRESENT_PARAMETERS& parameters);
 
 class Backend final : public d3d8::DeviceBackend {
 public:
@@ -38,6 +44,7 @@ public:
     HRESULT ReadPresented(picture::ArgbImage* image) override;
     HRESULT KeepPresentedCopies(bool on) override;
     HRESULT ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) override;
+    int DisplayWaits() override { return presenter_ ? presenter_->SwapInterval() : 0; }
 
 private:
     struct LockedSurface {
@@ -63,7 +70,9 @@ private:
     void SubmitLastVertexFirst(const d3d8::DrawDescription& draw, GLint first);
     void SetFixedState();
     void ClearDeviceSurfaces(d3d8::ModelDevice& device);
-    void CreatePresentedImage(UINT width, UINT height, GLenum format);
+    void CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format);
+    void AttachPresentedImage();
+    void LimitFramesInFlight();
 
     std::unique_ptr<Context> context_;
     d3d8::ModelDevice* device_ = nullptr;
@@ -84,6 +93,16 @@ private:
     DrawUniforms uniforms_{};
     GLuint presentedTexture_ = 0, presentedFbo_ = 0;
     bool presentedHasAlpha_ = false;
+    // The presented image trades places with the back buffer at Present (see Present).
+    bool exchangesBackBuffer_ = false;
+    // Signalled when the last presented frame has been drawn.
+    GLsync frameFence_ = nullptr;
+    // Shows the frames in the window; null offscreen.
+    std::unique_ptr<Presenter> presenter_;
+    // Registered with the window system while there is a presenter: the presenting thread stops
+    // before the window it draws into is destroyed (the program keeps its device to the end).
+    int windowGoingToken_ = 0;
+    void StopPresenting();
     // Copies of the last two presented images in pixel-pack buffers, each with the fence that
     // says when its copy is done; only while KeepPresentedCopies is on.
     void StartPresentedCopy();

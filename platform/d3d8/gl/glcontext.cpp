@@ -84,34 +84,42 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     if (!glLoaded) {
         return nullptr;
     }
-    if (window == nullptr) {
-        window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr) {
-            return nullptr;
-        }
-        context->ownsWindow_ = true;
+    // Drawing happens in framebuffer objects only, so the device's context lives on a hidden
+    // window of its own; the present window gets a context of its own, used by one thread.
+    context->window_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (context->window_ == nullptr) {
+        return nullptr;
     }
-    context->window_ = window;
-    context->context_ = SDL_GL_CreateContext(window);
+    context->context_ = SDL_GL_CreateContext(context->window_);
     if (context->context_ == nullptr) return nullptr;
     const bool es = context->profile_ == Profile::Es3;
     if (epoxy_is_desktop_gl() == es || epoxy_gl_version() < (es ? 30 : 45)) return nullptr;
-    if (!context->ownsWindow_) {
-        // Presents of a windowed device do not wait for the display.
-        SDL_GL_SetSwapInterval(0);
-    }
     context->limits_ = ReadContextLimits(context->profile_);
+    if (window != nullptr) {
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        context->presentContext_ = SDL_GL_CreateContext(window);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (context->presentContext_ == nullptr) {
+            return nullptr;
+        }
+        context->presentWindow_ = window;
+        // Creation made the new context current here; it belongs to the presenting thread.
+        SDL_GL_MakeCurrent(context->window_, context->context_);
+    }
     return context;
 }
 
 Context::~Context() {
+    if (presentContext_ != nullptr) {
+        SDL_GL_DeleteContext(presentContext_);
+    }
     if (context_ != nullptr) {
         if (SDL_GL_GetCurrentContext() == context_) {
             SDL_GL_MakeCurrent(nullptr, nullptr);
         }
         SDL_GL_DeleteContext(context_);
     }
-    if (ownsWindow_ && window_ != nullptr) {
+    if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
 }
@@ -123,11 +131,7 @@ void Context::MakeCurrent() {
 }
 
 void Context::DrawableSize(int* width, int* height) const {
-    SDL_GL_GetDrawableSize(window_, width, height);
-}
-
-void Context::SwapBuffers() {
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_GetDrawableSize(presentWindow_, width, height);
 }
 
 }  // namespace gl

@@ -1,7 +1,10 @@
-// A GL context owned by one device, desktop OpenGL 4.5 core or OpenGL ES 3.0 (glprofile.h): on a
-// hidden window of its own (offscreen) or on the application's window, optionally forced onto
-// Mesa's software rasteriser. SDL2 + epoxy (glcontext.cpp); in the browser a WebGL2 context (the
-// ES profile) on the page's canvas (platform/web/glcontext.cpp).
+// A GL context owned by one device, desktop OpenGL 4.5 core or OpenGL ES 3.0 (glprofile.h), on a
+// hidden window of its own, optionally forced onto Mesa's software rasteriser. A device that
+// presents into the application's window also gets a second context on that window sharing its
+// objects, for the thread that shows the frames (see glpresenter.h). SDL2 + epoxy (glcontext.cpp).
+// In the browser (platform/web/glcontext.cpp) a WebGL2 context (the ES profile) on the page's
+// canvas, or on a hidden canvas of its own when offscreen: there the one context both draws and
+// presents, since the page has no threads to present from.
 #pragma once
 
 #include <memory>
@@ -24,7 +27,7 @@ ContextLimits ReadContextLimits(Profile profile);
 
 class Context {
 public:
-    // window: the window to present into, or null for an offscreen context.
+    // window: the window to present into, or null for an offscreen device.
     // software: force Mesa's software rasteriser (the REF device).
     // The profile is ProfileFromEnvironment()'s.
     static std::unique_ptr<Context> Create(SDL_Window* window, bool software);
@@ -34,22 +37,25 @@ public:
 
     // Makes this context current on the calling thread unless it already is.
     void MakeCurrent();
-    bool Offscreen() const { return ownsWindow_; }
+    bool Offscreen() const { return presentWindow_ == nullptr; }
     gl::Profile Profile() const { return profile_; }
     bool Es() const { return profile_ == Profile::Es3; }
-    SDL_Window* Window() const { return window_; }
     const ContextLimits& Limits() const { return limits_; }
-    // Size of the window's drawable area in pixels (the offscreen window's is meaningless).
+    // The window to present into and the context (SDL_GLContext) for presenting there, current on
+    // no thread natively; null for an offscreen device.
+    SDL_Window* PresentWindow() const { return presentWindow_; }
+    void* PresentContext() const { return presentContext_; }
+    // Size of the present window's drawable area in pixels.
     void DrawableSize(int* width, int* height) const;
-    void SwapBuffers();
 
 private:
     Context() = default;
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;  // SDL's GL context; the WebGL context's handle in the browser
-    std::string hiddenCanvas_;  // in the browser: the id of an offscreen context's own canvas
-    bool ownsWindow_ = false;
+    SDL_Window* window_ = nullptr;  // natively hidden, the context's own; the canvas's in the browser
+    void* context_ = nullptr;       // SDL's GL context; the WebGL context's handle in the browser
+    SDL_Window* presentWindow_ = nullptr;
+    void* presentContext_ = nullptr;  // SDL's GL context; in the browser context_ itself
+    std::string hiddenCanvas_;        // in the browser: the id of an offscreen context's own canvas
     gl::Profile profile_ = Profile::Desktop;
     ContextLimits limits_;
 };

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "platform/d3d8/gl/glcheck.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/gl/glpresenter.h"
+#include "platform/d3d8/pixelformat.h"
 
 namespace gl {
 
@@ -36,6 +37,18 @@ void RgbaBytesToArgb(DWORD* pixels, std::size_t count) {
         std::memcpy(rgba, &pixels[i], 4);
         pixels[i] = (DWORD{rgba[3]} << 24) | (DWORD{rgba[0]} << 16) | (DWORD{rgba[1]} << 8) | rgba[2];
     }
+}
+
+void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
+                         int drawableHeight) {
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    const bool sameSize = drawableWidth == width && drawableHeight == height;
+    GL_CHECK(glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
+                               sameSize ? GL_NEAREST : GL_LINEAR));
+    // Nothing else uses the texture here: detach it, so the device may delete it.
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
 }
 
 void ReadArgbPixels(Profile profile, UINT width, UINT height, DWORD* pixels) {
@@ -195,6 +208,33 @@ bool TargetStore::WriteColor(d3d8::ModelSurface& color, const DWORD* argb) {
     texture.format = image.format;
     UploadArgbLevel(profile_, texture, static_cast<UINT>(image.level), color.Width(), color.Height(), argb);
     return true;
+}
+
+GLuint TargetStore::CreateTextureLike(d3d8::ModelSurface& surface) {
+    const DeviceSurface* own = Surface(surface);
+    if (own == nullptr || own->texture == 0) return 0;
+    GLuint texture = 0;
+    GL_CHECK(glGenTextures(1, &texture));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, texture));
+    GL_CHECK(glTexStorage2D(GL_TEXTURE_2D, 1, own->format->Internal(profile_), static_cast<GLsizei>(surface.Width()),
+                            static_cast<GLsizei>(surface.Height())));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, 0));
+    return texture;
+}
+
+GLuint TargetStore::ExchangeTexture(d3d8::ModelSurface& surface, GLuint texture) {
+    DeviceSurface* own = Surface(surface);
+    const GLuint previous = own->texture;
+    own->texture = texture;
+    GLint bound = 0;
+    GL_CHECK(glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound));
+    for (const auto& [key, fbo] : framebuffers_) {
+        if (std::get<0>(key) != surface.SurfaceId()) continue;
+        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo));
+        GL_CHECK(glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+    }
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound)));
+    return previous;
 }
 
 void TargetStore::Destroy(std::uint64_t id) {

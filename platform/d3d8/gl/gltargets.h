@@ -51,6 +51,13 @@ public:
     // Framebuffer, ReadColor and WriteColor may change the read framebuffer and texture bindings;
     // the draw framebuffer binding is left as it was.
     bool WriteColor(d3d8::ModelSurface& color, const DWORD* argb);
+    // A new texture of the size and format of a single-sampled device surface (back buffer), for
+    // ExchangeTexture; 0 for multisampled surfaces. The caller owns it.
+    GLuint CreateTextureLike(d3d8::ModelSurface& surface);
+    // Gives the device surface `texture` (made by CreateTextureLike) and returns the one it had:
+    // its framebuffers draw into the new texture from now on. Present turns the finished back
+    // buffer into the presented image this way, with no copy that would wait for the drawing.
+    GLuint ExchangeTexture(d3d8::ModelSurface& surface, GLuint texture);
     void Destroy(std::uint64_t id);
 
 private:

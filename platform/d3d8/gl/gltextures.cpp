@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "platform/d3d8/gl/glcheck.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 
 namespace gl {
 

@@ -117,6 +117,9 @@ public:
     // The kept copy of the image presented `framesAgo` Presents ago (0 = the last, at most 1):
     // reading the frame before the last one lets the next frame be drawn meanwhile.
     virtual HRESULT ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) { return Refuse(Failure::NothingPresented); }
+    // How many vertical retraces each Present waits for, as the window system reports it; 0 when
+    // Presents never wait for the display (offscreen, or no display at all).
+    virtual int DisplayWaits() { return 0; }
 };
 
 }  // namespace d3d8

@@ -4,7 +4,7 @@
 
 #include "platform/d3d8/model/failure.h"
 
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 
 namespace d3d8 {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/d3d8/model/modeldevice.h"
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/model/failure.h"
 
 namespace d3d8 {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/trace/pam.h"
 #include "platform/d3d8/trace/tracecommands.h"
 #include "platform/d3d8/trace/tracetext.h"

@@ -1,5 +1,5 @@
 // Texel packing for the formats the stand-in supports (little-endian storage as in Direct3D).
-#include "platform/d3d8/model/pixelformat.h"
+#include "platform/d3d8/pixelformat.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 // Pixel formats of the device stand-in: sizes, classes, and conversion of texels to and from
-// 32-bit ARGB (0xAARRGGBB). Shared by the device model, D3DX and the backends.
+// 32-bit ARGB (0xAARRGGBB). Shared by the device model, the backends and D3DX,
+// which needs nothing else of the device.
 #pragma once
 
 #include "platform/d3d8/d3d8.h"

@@ -1,0 +1,82 @@
+#include "platform/d3d8/gl/glpresenter.h"
+
+#include <SDL.h>
+
+#include "platform/d3d8/gl/glcheck.h"
+
+namespace gl {
+
+namespace {
+
+// Long enough for any frame; a lost context does not hang the thread.
+constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
+
+}  // namespace
+
+Presenter::Presenter(SDL_Window* window, void* context, int swapInterval)
+    : window_(window), context_(context), swapIntervalAsked_(swapInterval), thread_([this] { Run(); }) {}
+
+Presenter::~Presenter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    waiting_ = Frame{texture, drawn, width, height, drawableWidth, drawableHeight};
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void Presenter::WaitUntilShown() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+}
+
+int Presenter::SwapInterval() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return swapIntervalInUse_.has_value(); });
+    return *swapIntervalInUse_;
+}
+
+void Presenter::Run() {
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(swapIntervalAsked_);
+    const int inUse = SDL_GL_GetSwapInterval();
+    GLuint readFramebuffer = 0;
+    GL_CHECK(glGenFramebuffers(1, &readFramebuffer));
+    std::unique_lock<std::mutex> lock(mutex_);
+    swapIntervalInUse_ = inUse;
+    changed_.notify_all();
+    for (;;) {
+        changed_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_) break;
+        const Frame frame = *waiting_;
+        waiting_.reset();
+        showing_ = true;
+        lock.unlock();
+        ShowInWindow(frame, readFramebuffer);
+        lock.lock();
+        showing_ = false;
+        changed_.notify_all();
+    }
+    lock.unlock();
+    glDeleteFramebuffers(1, &readFramebuffer);
+    SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void Presenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
+    // The fence comes from the device's context; it was flushed there, so no flush is asked here.
+    glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
+    glDeleteSync(frame.drawn);
+    CopyImageIntoWindow(readFramebuffer, frame.texture, frame.width, frame.height, frame.drawableWidth,
+                        frame.drawableHeight);
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace gl

@@ -1,0 +1,66 @@
+// Shows presented frames in the window from a thread of its own, the way a GPU's display queue
+// does: Present hands over the frame's image with a fence and returns while the frame is still
+// being drawn; this thread waits for the fence, copies the image into the window and swaps. The
+// device's thread never waits for the copy into the window or for the swap, which on Mesa's
+// software rasteriser (and its window system) would wait until the frame is drawn.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+struct SDL_Window;
+
+namespace gl {
+
+// Copies level 0 of `texture` (width x height, row 0 at the top) into the current context's
+// default framebuffer, drawableWidth x drawableHeight, flipped (the window's row 0 is its bottom)
+// and stretched, through `readFramebuffer`, which it leaves without attachment.
+void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
+                         int drawableHeight);
+
+class Presenter {
+public:
+    // `context` shares its objects with the device's context and is current on no thread; the
+    // presenting thread makes it current on `window` for its lifetime and swaps with
+    // `swapInterval` (the vertical retraces each swap waits for; 0, never).
+    Presenter(SDL_Window* window, void* context, int swapInterval);
+    // Shows the frame handed over last, then ends the thread.
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Shows level 0 of `texture` (width x height, row 0 at the top) flipped and stretched over a
+    // drawable of drawableWidth x drawableHeight once `drawn` is signalled; takes the fence.
+    // Returns at once, after waiting for the frame before to be shown if it has not been yet.
+    void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight);
+    // Returns once every frame handed over is in the window (and its texture free to change).
+    void WaitUntilShown();
+    // The swap interval the window's context reports once the thread has set it.
+    int SwapInterval();
+
+private:
+    struct Frame {
+        GLuint texture;
+        GLsync drawn;
+        int width, height, drawableWidth, drawableHeight;
+    };
+    void Run();
+    void ShowInWindow(const Frame& frame, GLuint readFramebuffer);
+
+    SDL_Window* window_;
+    void* context_;  // SDL_GLContext
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Frame> waiting_;  // handed over, not yet taken by the thread
+    bool showing_ = false;          // the thread is showing a frame
+    bool stopping_ = false;
+    const int swapIntervalAsked_;
+    std::optional<int> swapIntervalInUse_;  // read back by the thread once set
+    std::thread thread_;
+};
+
+}  // namespace gl

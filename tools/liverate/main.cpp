@@ -1,0 +1,126 @@
+// ostrel-liverate: the program's own loop on the real clock (every frame with its Sleep), timed
+// frame by frame: frames a second and frame periods per part of the show. With --seconds the run
+// samples each effect for that many seconds instead of playing the whole show: the show clock
+// jumps over the rest, and the frame across a jump is not counted.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/window.h"
+#include "platform/d3d8/gl/gldevice.h"
+#include "platform/win32/perfcounter.h"
+#include "show/showstate.h"
+#include "show/showtimes.h"
+#include "tools/capture/frametimes.h"
+#include "tools/cli/commandline.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The monotonic clock in nanoseconds, plus the show time skipped so far.
+class SkippingCounter : public PerformanceCounterSource {
+public:
+    LONGLONG Frequency() override { return 1'000'000'000; }
+    LONGLONG Count() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count() + skipped;
+    }
+    void Skip(double seconds) { skipped += static_cast<LONGLONG>(seconds * 1e9); }
+
+private:
+    LONGLONG skipped = 0;
+};
+
+struct Frame {
+    double show;    // show seconds when the frame started
+    double period;  // seconds from its start to the next frame's start
+};
+
+SkippingCounter counter;
+std::vector<Frame> frames;
+double sampleSeconds = 0;  // 0: the whole show
+bool havePrevious = false;
+double previousShow = 0;
+Clock::time_point previousStart;
+
+// Both effects run from the starfield's start to the heart scene's end.
+constexpr double BothFrom = ShowSeconds(StarfieldWindow.startMs), BothTo = ShowSeconds(HeartSceneWindow.endMs);
+
+// The program's idle turn, timed: the period of a frame runs from its start to the next start.
+void TimedFrame() {
+    double show = ShowClock.ElapsedMs() / 1000.0;
+    bool jumped = false;
+    if (sampleSeconds > 0) {
+        if (show >= BothTo + sampleSeconds) {
+            RequestClose(ProgramWindow());
+            return;
+        }
+        if (show >= sampleSeconds && show < BothFrom) {
+            counter.Skip(BothFrom - show);
+            show = ShowClock.ElapsedMs() / 1000.0;
+            jumped = true;
+        }
+    }
+    const auto now = Clock::now();
+    if (havePrevious && !jumped) frames.push_back({previousShow, std::chrono::duration<double>(now - previousStart).count()});
+    havePrevious = true;
+    previousShow = show;
+    previousStart = now;
+    RenderFrame();
+}
+
+void Report() {
+    std::printf("%-14s %7s %9s %10s %8s %8s\n", "part", "frames", "frames/s", "median ms", "p95 ms", "max ms");
+    for (const capture::ShowPart& part : capture::ShowParts) {
+        std::vector<double> ms;
+        double total = 0;
+        for (const Frame& f : frames) {
+            if (f.show < part.from || f.show >= part.to) continue;
+            ms.push_back(f.period * 1000.0);
+            total += f.period;
+        }
+        if (ms.empty()) continue;
+        double longest = 0;
+        for (double m : ms) longest = std::max(longest, m);
+        std::printf("%-14s %7zu %9.1f %10.2f %8.2f %8.2f\n", part.name, ms.size(), double(ms.size()) / total,
+                    capture::Percentile(ms, 0.5), capture::Percentile(ms, 0.95), longest);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"The show in the program's own loop on the real clock: frames a second and frame periods per part.",
+                 "ostrel-liverate"};
+    int width = 800, height = 600;
+    bool offscreen = false;
+    cli::AddSize(
+        app, 16, 8192, [&](int w, int h) { width = w, height = h; }, "window size, one of the display modes (800x600)");
+    cli::AddGLProfile(app, ChooseGLProfile);
+    app.add_option("--seconds", sampleSeconds,
+                   "seconds of each effect to run (the heart scene from its start, both effects and the starfield "
+                   "from the starfield's start); 0 runs the whole show")
+        ->check(CLI::Range(0.0, ShowSeconds(ShowLengthMs) - BothTo));
+    app.add_flag("--offscreen", offscreen, "draw offscreen (SDL's offscreen driver) instead of into a window");
+    if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
+    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    // Before the program's clocks start: they read this counter, which runs with the real one.
+    SetPerformanceCounterSource(&counter);
+    OpenProgramWindow();
+    const bool started = Initialise([&](EngineConfig& config) {
+        config.fullscreen = false;
+        config.width = width;
+        config.height = height;
+    });
+    if (!started) return 1;
+    SetIdleCallback(TimedFrame);
+    RunMessageLoop(PollMessages);
+    SetPerformanceCounterSource(nullptr);
+    Report();
+    return 0;
+}
