@@ -130,6 +130,10 @@ TEST(Fmod, TheDevicePlaysExactlyTheOfflineRender) {
     std::vector<float> offline(2 * 4 * 44100);
     renderer->Render(offline.data(), offline.size() / 2);
 
+    // Once the song is freed the device goes on writing silence until it is closed: how much
+    // depends on the machine's speed, so the comparison ends where the song stopped.
+    while (!played.empty() && played.back() == 0.0f) played.pop_back();
+    played.resize(played.size() & ~std::size_t{1});
     std::size_t playedStart = FirstSound(played), offlineStart = FirstSound(offline);
     std::size_t compared = std::min(played.size() - playedStart, offline.size() - offlineStart);
     ASSERT_GT(compared, 2u * 44100) << "less than a second was played";

@@ -116,7 +116,7 @@ int TraceReplayer::Run(std::istream& trace) {
             Error(line, "line longer than " + std::to_string(d3d8::trace::kMaxLineLength) + " characters");
             continue;
         }
-        const d3d8::trace::CommandSpec* command = d3d8::trace::FindCommand(line.Command());
+        const d3d8::trace::CommandShape* command = d3d8::trace::FindCommand(line.Command());
         if (command == nullptr) {
             if (IsDataLine(line)) {
                 Error(line, "'" + line.Command() + "' line outside a draw");

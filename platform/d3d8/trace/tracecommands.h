@@ -29,13 +29,13 @@ enum class Command {
     Snapshot,
 };
 
-struct CommandSpec {
+struct CommandShape {
     Command command;
     const char* name;
     int args;  // the argument count; -1 when it varies (the handler checks it)
 };
 
-inline constexpr CommandSpec kCommands[] = {
+inline constexpr CommandShape kCommands[] = {
     {Command::SetRenderState, "SetRenderState", 2},
     {Command::SetTextureStageState, "SetTextureStageState", 3},
     {Command::SetTransform, "SetTransform", 17},
@@ -67,9 +67,9 @@ inline constexpr std::string_view kFullVertexLine = "vtx";
 constexpr const char* CommandName(Command command) { return kCommands[static_cast<int>(command)].name; }
 
 // The command of that name, or null.
-constexpr const CommandSpec* FindCommand(std::string_view name) {
-    for (const CommandSpec& spec : kCommands)
-        if (name == spec.name) return &spec;
+constexpr const CommandShape* FindCommand(std::string_view name) {
+    for (const CommandShape& command : kCommands)
+        if (name == command.name) return &command;
     return nullptr;
 }
 
