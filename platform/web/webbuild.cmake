@@ -27,7 +27,7 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/include/webcompat.h")
 add_link_options(-fexceptions)
 
-set(OSTREL_WEB_WINDOW_SOURCES desktop.cpp events.cpp systemclock.cpp turnloop.cpp window.cpp)
+set(OSTREL_WEB_WINDOW_SOURCES canvaswindow.cpp desktop.cpp events.cpp systemclock.cpp turnloop.cpp)
 # The program's areas, lower layers first, and the page's entry point.
 foreach(area platform/win32 platform/picture platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app platform/web)
   add_subdirectory(${area})

@@ -1,11 +1,10 @@
-// Windows over SDL windows. The SDL window is the client area; the frame around it exists only in
-// the rectangles reported here, so that code which sizes a window by its frame gets exactly the
-// client size it asks for.
-#include <algorithm>
+// Windows as records over a surface that shows each client area (windowrecords.h). The frame
+// around it exists only in the rectangles reported here, so that code which sizes a window by its
+// frame gets exactly the client size it asks for.
 #include <map>
 #include <memory>
 
-#include "platform/win32/windowstate.h"
+#include "platform/win32/windowrecords.h"
 #include "platform/win32/windowsystem.h"
 
 namespace windowsystem {
@@ -14,34 +13,6 @@ namespace {
 std::map<HWND, std::unique_ptr<Window>> windows;  // ordered by handle, so by creation
 UINT_PTR nextHandle = 0x10010;
 DefWindowProcObserver defWindowProcObserver;
-
-SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, DWORD exStyle, const RECT& client) {
-    Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    if (style & WS_THICKFRAME) {
-        flags |= SDL_WINDOW_RESIZABLE;
-    }
-    if ((style & WS_CAPTION) != WS_CAPTION) {
-        flags |= SDL_WINDOW_BORDERLESS;
-    }
-    if (exStyle & WS_EX_TOPMOST) {
-        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    }
-    // SDL loads the GL library with each GL window and unloads it with the last one; one load of
-    // our own keeps it for the life of the process instead of reloading it window after window.
-    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)glLoaded;
-    // The visual is chosen now, before any device exists: give it a 24-bit depth and 8-bit
-    // stencil buffer so that a device can draw straight into the window.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    const char* name = title ? title : "";
-    SDL_Window* sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
-    if (!sdl) {
-        SDL_GL_ResetAttributes();
-        sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
-    }
-    return sdl;
-}
 
 }  // namespace
 
@@ -52,11 +23,10 @@ Window* FindWindowRecord(HWND window) {
 
 bool WindowExists(HWND window) { return FindWindowRecord(window) != nullptr; }
 
-Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
+HWND FindLiveWindow(const std::function<bool(const Window&)>& match) {
     for (auto& [h, w] : windows) {
-        if (w->sdlId == sdlId && !w->destroying) {
-            *handle = h;
-            return w.get();
+        if (!w->destroying && match(*w)) {
+            return h;
         }
     }
     return nullptr;
@@ -78,7 +48,7 @@ using namespace windowsystem;
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     const WindowClass* windowClass = FindClass(className);
-    if (!windowClass || !EnsureSdlVideo()) {
+    if (!windowClass) {
         return nullptr;
     }
     auto w = std::make_unique<Window>();
@@ -87,15 +57,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->style = style;
     w->hasMenu = menu != nullptr;
     w->client = ClientOf(x, y, width, height, style, w->hasMenu);
-    w->sdl = CreateSdlWindow(windowName, style, exStyle, w->client);
-    if (!w->sdl) {
+    HWND handle = reinterpret_cast<HWND>(nextHandle);
+    if (!OpenSurface(handle, *w, windowName, exStyle)) {
         return nullptr;
     }
-    w->sdlId = SDL_GetWindowID(w->sdl);
+    nextHandle += 2;
     // A visible window starts invalid, so its first WM_PAINT is waiting.
     w->needsPaint = (style & WS_VISIBLE) != 0;
-    HWND handle = reinterpret_cast<HWND>(nextHandle);
-    nextHandle += 2;
     windows.emplace(handle, std::move(w));
     return handle;
 }
@@ -109,7 +77,7 @@ BOOL DestroyWindow(HWND window) {
     SendMessage(window, WM_DESTROY, 0, 0);
     auto it = windows.find(window);
     TellSdlWindowGoing(it->second->sdl);
-    SDL_DestroyWindow(it->second->sdl);
+    CloseSurface(*it->second);
     windows.erase(it);
     ForgetMessagesOf(window);
     return TRUE;
@@ -124,11 +92,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
     const bool moved = client.left != w->client.left || client.top != w->client.top;
     const bool resized = Width(client) != Width(w->client) || Height(client) != Height(w->client);
     w->client = client;
-    if (moved) {
-        SDL_SetWindowPosition(w->sdl, client.left, client.top);
-    }
-    if (resized) {
-        SDL_SetWindowSize(w->sdl, Width(client), Height(client));
+    if (moved || resized) {
+        PlaceSurface(*w, moved, resized);
     }
     if (repaint) {
         w->needsPaint = true;
