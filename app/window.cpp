@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/win32/turnloop.h"
+
 namespace {
 
 std::array<WindowCallback, 7> windowCallbacks;
@@ -157,20 +159,35 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+namespace {
+
+// One turn of the polling loop: every waiting message, then the idle callback once the queue is
+// empty. False once WM_QUIT arrives, its wParam then the exit code.
+bool PollingTurn(void* context, int* exitCode) {
+    MSG& message = *static_cast<MSG*>(context);
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            *exitCode = static_cast<int>(message.wParam);
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    if (idleCallback) {
+        idleCallback();
+    }
+    return true;
+}
+
+}  // namespace
+
 WPARAM RunMessageLoop(int mode) {
     MSG message{};
     if (mode == PollMessages) {
-        for (;;) {
-            if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message == WM_QUIT) {
-                    break;
-                }
-                TranslateMessage(&message);
-                DispatchMessage(&message);
-            } else if (idleCallback) {
-                idleCallback();
-            }
-        }
+        // Static: in the browser the turns run after this call's frame is gone.
+        static MSG polled;
+        polled = MSG{};
+        return static_cast<WPARAM>(RunTurnLoop(PollingTurn, &polled));
     } else {
         // An error result (-1) is taken like any message.
         while (GetMessage(&message, nullptr, 0, 0)) {

@@ -23,6 +23,16 @@ for kind in release asan; do
   fi
 done
 
+# The show in a browser: the page built with emscripten, played and compared with the golden
+# frames in headless Chromium (tests/web). Frames go to a fresh temporary folder.
+echo "== tests (browser) =="
+if scripts/web.sh --build-only; then
+  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/web/browser_test.py build-web/site \
+    build/tests/golden/golden_compare tests/golden/frames || status=1
+else
+  status=1
+fi
+
 tree_after=$(git status --porcelain 2>/dev/null || true)
 if [ "$tree_after" != "$tree_before" ]; then
   echo "== the run changed the working tree (git status --porcelain, before and after) =="

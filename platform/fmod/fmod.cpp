@@ -1,9 +1,6 @@
-// FSOUND and FMUSIC over SDL2 audio. SDL calls the mixing callback on its own thread while it
-// holds the device lock; the main thread takes that lock only to swap which song plays, so the
-// callback never waits long, and it neither allocates nor blocks.
+// FSOUND and FMUSIC over the system's sound output (audiooutput.h): the mixer renders the playing
+// song, and the main thread changes which song plays only while the output is locked.
 #include "platform/fmod/fmod.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/fmod/alsamessages.h"
+#include "platform/fmod/audiooutput.h"
 #include "platform/fmod/songrenderer.h"
 #include "platform/fmod/soundtiming.h"
 
@@ -28,62 +25,38 @@ constexpr int kMaxBufferMs = 2000;
 
 struct SoundSystem {
     bool initialised = false;
+    bool outputOpen = false;
     int output = FSOUND_OUTPUT_DSOUND;
     int bufferMs = 200;
     int mixRate = music::PlaybackSettings::kSampleRate;
-    SDL_AudioDeviceID device = 0;
-    // Read by the callback; written by the main thread only under the device lock.
+    // Read by the mixer; written by the main thread only while the output is locked.
     FMUSIC_MODULE* playing = nullptr;
-    // Whether the callback has yet to hand the device the first samples of the playing song.
+    // Whether the mixer has yet to hand the device the first samples of the playing song.
     bool songStarting = false;
 };
 
 SoundSystem sound;
 
-// Written by the callback, read by anyone: the steady clock's ticks, 0 for none yet.
+// Written by the mixer, read by anyone: the steady clock's ticks, 0 for none yet.
 std::atomic<std::int64_t> firstSongSamplesTicks{0};
 std::atomic<int> devicePeriodFrames{0};
 
-void MixCallback(void*, Uint8* stream, int length) {
-    auto* out = reinterpret_cast<float*>(stream);
-    std::size_t frames = static_cast<std::size_t>(length) / (sizeof(float) * music::PlaybackSettings::kChannels);
+void Mix(float* out, std::size_t frames) {
     std::size_t done = sound.playing ? sound.playing->renderer->Render(out, frames) : 0;
     std::fill(out + done * music::PlaybackSettings::kChannels, out + frames * music::PlaybackSettings::kChannels, 0.0f);
     if (sound.songStarting) {
-        // SDL passes the block on to the device as soon as this returns.
+        // The output passes the block on to the device as soon as this returns.
         sound.songStarting = false;
         firstSongSamplesTicks.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     }
 }
 
-// SDL mixes in blocks of a power of two frames; four blocks make up the requested buffer, but a
-// block is never longer than kMaxBlockFrames. SDL mixes on a thread of its own, so a long
-// buffer guards against nothing here; it would only make the music trail the picture by its
-// length, first while the device plays out the silence queued before the song starts and then
-// for the whole show.
-constexpr int kMaxBlockFrames = 512;
-
-Uint16 BlockFrames(int bufferMs, int mixRate) {
-    int wanted = bufferMs * mixRate / 1000 / 4;
-    int frames = 128;
-    while (frames * 2 <= wanted && frames < kMaxBlockFrames) frames *= 2;
-    return static_cast<Uint16>(frames);
-}
-
-// One line for a silent show. Without any sound card that is all a viewer needs to know; with
-// one, alsa-lib's account of the failed open comes first, since it says what went wrong.
-void ReportSilentShow(const std::string& alsaMessages) {
-    if (music::HasSoundCard()) std::fputs(alsaMessages.c_str(), stderr);
-    std::fprintf(stderr, "no audio device: the show runs silent (%s)\n", SDL_GetError());
-    std::fflush(stderr);
-}
-
-// Runs `change` while the callback cannot run.
+// Runs `change` while the mixer cannot run.
 template <typename Change>
-void WithDeviceLocked(Change change) {
-    if (sound.device) SDL_LockAudioDevice(sound.device);
+void WithOutputLocked(Change change) {
+    if (sound.outputOpen) audiooutput::Lock();
     change();
-    if (sound.device) SDL_UnlockAudioDevice(sound.device);
+    if (sound.outputOpen) audiooutput::Unlock();
 }
 
 }  // namespace
@@ -108,39 +81,17 @@ FMOD_BOOL FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags) 
     sound.mixRate = mixrate;
     bool silentOutput = sound.output == FSOUND_OUTPUT_NOSOUND || sound.output == FSOUND_OUTPUT_NOSOUND_NONREALTIME;
     if (!silentOutput) {
-        // Usually the platform brought SDL's audio up at start (windowsystem.h), and this only
-        // counts one more user.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            ReportSilentShow("");
-            return kFalse;
-        }
-        SDL_AudioSpec want{};
-        want.freq = mixrate;
-        want.format = AUDIO_F32SYS;
-        want.channels = music::PlaybackSettings::kChannels;
-        want.samples = BlockFrames(sound.bufferMs, mixrate);
-        want.callback = MixCallback;
-        music::AlsaMessageCatcher alsa;
-        // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
-        // gets float stereo at the mixing rate.
-        sound.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (sound.device == 0) {
-            ReportSilentShow(alsa.Messages());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return kFalse;
-        }
-        devicePeriodFrames.store(want.samples);
+        const int blockFrames = audiooutput::Open(mixrate, sound.bufferMs, Mix);
+        if (blockFrames == 0) return kFalse;
+        sound.outputOpen = true;
+        devicePeriodFrames.store(blockFrames);
     }
     sound.initialised = true;
     return kTrue;
 }
 
 void FSOUND_Close() {
-    if (sound.device) {
-        // Returns after the last callback has finished.
-        SDL_CloseAudioDevice(sound.device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (sound.outputOpen) audiooutput::Close();
     sound = SoundSystem{};
     devicePeriodFrames.store(0);
 }
@@ -159,7 +110,7 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
 
 FMOD_BOOL FMUSIC_FreeSong(FMUSIC_MODULE* mod) {
     if (!mod) return kFalse;
-    WithDeviceLocked([mod] {
+    WithOutputLocked([mod] {
         if (sound.playing == mod) sound.playing = nullptr;
     });
     delete mod;
@@ -169,12 +120,12 @@ FMOD_BOOL FMUSIC_FreeSong(FMUSIC_MODULE* mod) {
 FMOD_BOOL FMUSIC_PlaySong(FMUSIC_MODULE* mod) {
     if (!mod || !sound.initialised) return kFalse;
     firstSongSamplesTicks.store(0);
-    WithDeviceLocked([mod] {
+    WithOutputLocked([mod] {
         mod->renderer->Restart();
         sound.playing = mod;
-        sound.songStarting = sound.device != 0;
+        sound.songStarting = sound.outputOpen;
     });
-    if (sound.device) SDL_PauseAudioDevice(sound.device, 0);
+    if (sound.outputOpen) audiooutput::Start();
     return kTrue;
 }
 

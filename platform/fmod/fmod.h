@@ -1,6 +1,6 @@
 // The FMOD 3 calls the program makes, with the platform's names and values: sound output set-up
-// and XM module playback. Modules are decoded by libopenmpt (songrenderer.h) and played on an
-// SDL2 audio device. Without a device, file or valid module the calls fail and nothing sounds;
+// and XM module playback. Modules are decoded by libopenmpt (songrenderer.h) and played on the
+// system's sound output (audiooutput.h: SDL2 audio natively, Web Audio in the browser). Without a device, file or valid module the calls fail and nothing sounds;
 // a missing device or module is told in one line on standard error.
 #pragma once
 
@@ -34,7 +34,8 @@ FMOD_BOOL FSOUND_SetHWND(void* hwnd);
 // plays on the system's default audio device.
 FMOD_BOOL FSOUND_SetOutput(int outputtype);
 // Before FSOUND_Init: milliseconds of sound mixed ahead (25-2000). The device mixes in blocks of
-// a quarter of that, but never more than 512 frames, so the music stays close to the picture.
+// a quarter of that, natively never more than 512 frames, so the music stays close to the picture
+// (the browser mixes on the page's thread between frames and keeps the whole quarter).
 FMOD_BOOL FSOUND_SetBufferSize(int len_ms);
 FMOD_BOOL FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 void FSOUND_Close();

@@ -2,8 +2,7 @@
 // then WM_PAINT for a window that needs painting, the order in which Windows hands them out.
 #include <deque>
 
-#include "platform/win32/windowstate.h"
-#include "platform/win32/windowsystem.h"
+#include "platform/win32/windowqueue.h"
 
 namespace windowsystem {
 namespace {
@@ -13,7 +12,7 @@ bool quitPending = false;
 int quitCode = 0;
 
 MSG Stamped(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return MSG{window, message, wParam, lParam, SDL_GetTicks(), LastCursorPosition()};
+    return MSG{window, message, wParam, lParam, MessageTime(), LastCursorPosition()};
 }
 
 bool InRange(UINT message, UINT filterMin, UINT filterMax) {
@@ -21,7 +20,7 @@ bool InRange(UINT message, UINT filterMin, UINT filterMax) {
 }
 
 bool TakeMessage(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
-    TranslateSdlEvents();
+    TranslateWindowSystemEvents();
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if ((!filter || it->hwnd == filter) && InRange(it->message, filterMin, filterMax)) {
             *message = *it;
@@ -62,15 +61,11 @@ BOOL PeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT
 }
 
 BOOL GetMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
-    if (window && !FindWindowRecord(window)) {
+    if (window && !WindowExists(window)) {
         return -1;
     }
     while (!TakeMessage(message, window, filterMin, filterMax, true)) {
-        if (EnsureSdlVideo()) {
-            SDL_WaitEventTimeout(nullptr, 100);
-        } else {
-            Sleep(10);
-        }
+        WaitForWindowSystemEvents(100);
     }
     return message->message == WM_QUIT ? FALSE : TRUE;
 }
@@ -85,7 +80,7 @@ LRESULT DispatchMessage(const MSG* message) {
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !FindWindowRecord(window)) {
+    if (window && !WindowExists(window)) {
         return FALSE;
     }
     posted.push_back(Stamped(window, message, wParam, lParam));

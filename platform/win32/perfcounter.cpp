@@ -1,18 +1,14 @@
-// Performance counter over CLOCK_MONOTONIC (nanosecond ticks) unless a source is installed.
+// Performance counter over the system clock (systemclock.h) unless a source is installed.
 #include "platform/win32/perfcounter.h"
 
-#include <time.h>
+#include "platform/win32/systemclock.h"
 
 namespace {
 
 class MonotonicCounter : public PerformanceCounterSource {
 public:
-    LONGLONG Frequency() override { return 1'000'000'000; }
-    LONGLONG Count() override {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<LONGLONG>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-    }
+    LONGLONG Frequency() override { return systemclock::Frequency; }
+    LONGLONG Count() override { return systemclock::Count(); }
 };
 
 MonotonicCounter monotonicCounter;
@@ -20,11 +16,7 @@ PerformanceCounterSource* currentSource = &monotonicCounter;
 
 }  // namespace
 
-void PerformanceCounterSource::Sleep(DWORD milliseconds) {
-    timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1'000'000};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
-}
+void PerformanceCounterSource::Sleep(DWORD milliseconds) { systemclock::Sleep(milliseconds); }
 
 PerformanceCounterSource* SetPerformanceCounterSource(PerformanceCounterSource* source) {
     PerformanceCounterSource* previous = currentSource;

@@ -184,7 +184,7 @@ void Translate(const SDL_Event& e) {
 
 }  // namespace
 
-void TranslateSdlEvents() {
+void TranslateWindowSystemEvents() {
     if (!EnsureSdlVideo()) {
         return;
     }
@@ -199,5 +199,15 @@ void TranslateSdlEvents() {
 }
 
 POINT LastCursorPosition() { return cursor; }
+
+void WaitForWindowSystemEvents(DWORD milliseconds) {
+    if (EnsureSdlVideo()) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+    } else {
+        Sleep(10);
+    }
+}
+
+DWORD MessageTime() { return SDL_GetTicks(); }
 
 }  // namespace windowsystem

@@ -1,11 +1,10 @@
-// Windows over SDL windows. The SDL window is the client area; the frame around it exists only in
-// the rectangles reported here, so that code which sizes a window by its frame gets exactly the
-// client size it asks for.
-#include <algorithm>
+// Windows as records over a surface that shows each client area (windowrecords.h). The frame
+// around it exists only in the rectangles reported here, so that code which sizes a window by its
+// frame gets exactly the client size it asks for.
 #include <map>
 #include <memory>
 
-#include "platform/win32/windowstate.h"
+#include "platform/win32/windowrecords.h"
 #include "platform/win32/windowsystem.h"
 
 namespace windowsystem {
@@ -15,71 +14,6 @@ std::map<HWND, std::unique_ptr<Window>> windows;  // ordered by handle, so by cr
 UINT_PTR nextHandle = 0x10010;
 DefWindowProcObserver defWindowProcObserver;
 
-struct WindowGoingHandler {
-    SDL_Window* sdlWindow;
-    std::function<void()> handler;
-};
-std::map<int, WindowGoingHandler> windowGoingHandlers;
-int nextGoingToken = 1;
-
-void TellSdlWindowGoing(SDL_Window* sdlWindow) {
-    // A copy: a handler may forget itself, or others, while it runs.
-    const auto handlers = windowGoingHandlers;
-    for (const auto& [token, going] : handlers) {
-        if (going.sdlWindow == sdlWindow && windowGoingHandlers.count(token) != 0) going.handler();
-    }
-}
-
-struct Frame {
-    LONG left, top, right, bottom;
-};
-
-Frame FrameOf(DWORD style, bool menu) {
-    const LONG border = (style & WS_THICKFRAME) ? 4 : (style & WS_DLGFRAME) ? 3 : (style & WS_BORDER) ? 1 : 0;
-    const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? 19 : 0;
-    const LONG menuBar = menu ? 19 : 0;
-    return {border, border + caption + menuBar, border, border};
-}
-
-// The client area of an outer rectangle; SDL needs at least one pixel each way.
-RECT ClientOf(int x, int y, int width, int height, DWORD style, bool menu) {
-    const Frame f = FrameOf(style, menu);
-    const LONG w = std::max<LONG>(1, width - f.left - f.right);
-    const LONG h = std::max<LONG>(1, height - f.top - f.bottom);
-    return {x + f.left, y + f.top, x + f.left + w, y + f.top + h};
-}
-
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
-
-SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, DWORD exStyle, const RECT& client) {
-    Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    if (style & WS_THICKFRAME) {
-        flags |= SDL_WINDOW_RESIZABLE;
-    }
-    if ((style & WS_CAPTION) != WS_CAPTION) {
-        flags |= SDL_WINDOW_BORDERLESS;
-    }
-    if (exStyle & WS_EX_TOPMOST) {
-        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    }
-    // SDL loads the GL library with each GL window and unloads it with the last one; one load of
-    // our own keeps it for the life of the process instead of reloading it window after window.
-    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    (void)glLoaded;
-    // The visual is chosen now, before any device exists: give it a 24-bit depth and 8-bit
-    // stencil buffer so that a device can draw straight into the window.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    const char* name = title ? title : "";
-    SDL_Window* sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
-    if (!sdl) {
-        SDL_GL_ResetAttributes();
-        sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
-    }
-    return sdl;
-}
-
 }  // namespace
 
 Window* FindWindowRecord(HWND window) {
@@ -87,11 +21,12 @@ Window* FindWindowRecord(HWND window) {
     return it == windows.end() ? nullptr : it->second.get();
 }
 
-Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
+bool WindowExists(HWND window) { return FindWindowRecord(window) != nullptr; }
+
+HWND FindLiveWindow(const std::function<bool(const Window&)>& match) {
     for (auto& [h, w] : windows) {
-        if (w->sdlId == sdlId && !w->destroying) {
-            *handle = h;
-            return w.get();
+        if (!w->destroying && match(*w)) {
+            return h;
         }
     }
     return nullptr;
@@ -113,7 +48,7 @@ using namespace windowsystem;
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     const WindowClass* windowClass = FindClass(className);
-    if (!windowClass || !EnsureSdlVideo()) {
+    if (!windowClass) {
         return nullptr;
     }
     auto w = std::make_unique<Window>();
@@ -122,15 +57,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->style = style;
     w->hasMenu = menu != nullptr;
     w->client = ClientOf(x, y, width, height, style, w->hasMenu);
-    w->sdl = CreateSdlWindow(windowName, style, exStyle, w->client);
-    if (!w->sdl) {
+    HWND handle = reinterpret_cast<HWND>(nextHandle);
+    if (!OpenSurface(handle, *w, windowName, exStyle)) {
         return nullptr;
     }
-    w->sdlId = SDL_GetWindowID(w->sdl);
+    nextHandle += 2;
     // A visible window starts invalid, so its first WM_PAINT is waiting.
     w->needsPaint = (style & WS_VISIBLE) != 0;
-    HWND handle = reinterpret_cast<HWND>(nextHandle);
-    nextHandle += 2;
     windows.emplace(handle, std::move(w));
     return handle;
 }
@@ -144,7 +77,7 @@ BOOL DestroyWindow(HWND window) {
     SendMessage(window, WM_DESTROY, 0, 0);
     auto it = windows.find(window);
     TellSdlWindowGoing(it->second->sdl);
-    SDL_DestroyWindow(it->second->sdl);
+    CloseSurface(*it->second);
     windows.erase(it);
     ForgetMessagesOf(window);
     return TRUE;
@@ -159,11 +92,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
     const bool moved = client.left != w->client.left || client.top != w->client.top;
     const bool resized = Width(client) != Width(w->client) || Height(client) != Height(w->client);
     w->client = client;
-    if (moved) {
-        SDL_SetWindowPosition(w->sdl, client.left, client.top);
-    }
-    if (resized) {
-        SDL_SetWindowSize(w->sdl, Width(client), Height(client));
+    if (moved || resized) {
+        PlaceSurface(*w, moved, resized);
     }
     if (repaint) {
         w->needsPaint = true;
@@ -197,18 +127,6 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    if (!rect) {
-        return FALSE;
-    }
-    const Frame f = FrameOf(style, menu != FALSE);
-    rect->left -= f.left;
-    rect->top -= f.top;
-    rect->right += f.right;
-    rect->bottom += f.bottom;
-    return TRUE;
-}
-
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (defWindowProcObserver) {
         DefWindowProcObserver observer = defWindowProcObserver;
@@ -233,14 +151,6 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window* w = FindWindowRecord(window);
     return w ? w->proc(window, message, wParam, lParam) : 0;
 }
-
-int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler) {
-    const int token = nextGoingToken++;
-    windowGoingHandlers.emplace(token, WindowGoingHandler{sdlWindow, std::move(handler)});
-    return token;
-}
-
-void ForgetSdlWindowGoing(int token) { windowGoingHandlers.erase(token); }
 
 SDL_Window* GetSdlWindow(HWND window) {
     const Window* w = FindWindowRecord(window);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/win32/windowstate.h"
+#include "platform/win32/windowqueue.h"
 
 // A stock icon or cursor: only its resource number is known.
 struct HICON__ {

@@ -6,7 +6,7 @@
 
 namespace golden {
 
-FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference) {
+FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference, const Tolerance& tolerance) {
     FrameDifference d;
     if (frame.width != reference.width || frame.height != reference.height || frame.pixels.empty()) {
         d.sizesMatch = false;
@@ -21,15 +21,16 @@ FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImag
             sum += std::abs(a - b);
             largest = std::max(largest, std::abs(a - b));
         }
-        if (largest > ChangedStep) ++changed;
+        if (largest > tolerance.changedStep) ++changed;
     }
     d.meanChannelDifference = sum / (3.0 * double(frame.pixels.size()));
     d.changedFraction = double(changed) / double(frame.pixels.size());
     return d;
 }
 
-bool Matches(const FrameDifference& d) {
-    return d.sizesMatch && d.meanChannelDifference <= MaxMeanDifference && d.changedFraction <= MaxChangedFraction;
+bool Matches(const FrameDifference& d, const Tolerance& tolerance) {
+    return d.sizesMatch && d.meanChannelDifference <= tolerance.maxMeanDifference &&
+           d.changedFraction <= tolerance.maxChangedFraction;
 }
 
 std::string Describe(const FrameDifference& d) {

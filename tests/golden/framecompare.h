@@ -15,12 +15,23 @@ struct FrameDifference {
     bool sizesMatch = true;
 };
 
-constexpr int ChangedStep = 24;
-constexpr double MaxMeanDifference = 0.6;
-constexpr double MaxChangedFraction = 0.0005;
+// How far a frame may be from its reference.
+struct Tolerance {
+    int changedStep;            // a channel further apart than this makes a pixel changed
+    double maxMeanDifference;   // 0-255
+    double maxChangedFraction;  // 0-1
+};
 
-FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference);
-bool Matches(const FrameDifference& d);
+// Mesa's software rasteriser against itself: run to run, machine to machine, either GL profile.
+constexpr Tolerance SoftwareRasteriser{24, 0.6, 0.0005};
+// The browser's WebGL2 (Chromium on SwiftShader) against the references made natively: the same
+// mean, more scattered single pixels (thin lines and sprite edges land on other pixels; up to
+// 0.14% seen).
+constexpr Tolerance BrowserAgainstNative{24, 0.6, 0.003};
+
+FrameDifference Compare(const picture::ArgbImage& frame, const picture::ArgbImage& reference,
+                        const Tolerance& tolerance = SoftwareRasteriser);
+bool Matches(const FrameDifference& d, const Tolerance& tolerance = SoftwareRasteriser);
 std::string Describe(const FrameDifference& d);
 
 }  // namespace golden

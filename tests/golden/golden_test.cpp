@@ -56,9 +56,10 @@ fs::path Capture(const std::string& name, const std::vector<double>& times, cons
     return folder;
 }
 
-golden::FrameDifference AgainstReference(const fs::path& folder, double t) {
+golden::FrameDifference AgainstReference(const fs::path& folder, double t,
+                                         const golden::Tolerance& tolerance = golden::SoftwareRasteriser) {
     return golden::Compare(tracetest::ReadSnapshot(folder / PictureName(t)),
-                           tracetest::ReadSnapshot(fs::path(GOLDEN_FRAMES) / PictureName(t)));
+                           tracetest::ReadSnapshot(fs::path(GOLDEN_FRAMES) / PictureName(t)), tolerance);
 }
 
 TEST(GoldenFrames, ShowMatchesItsReferences) {
@@ -98,10 +99,15 @@ TEST(GoldenFrames, RealChangesAreCaught) {
         {"moved_camera", 60.0,
          [] { ShowStarfield()->GetCamera().SetLookAt({0.08f, 0, -1}, {0.08f, 0, 1}, {0, 1, 0}); }},
     };
+    // Caught also with the wider tolerance the browser's frames are held to.
+    const std::pair<const char*, golden::Tolerance> tolerances[] = {
+        {"software rasteriser", golden::SoftwareRasteriser}, {"browser", golden::BrowserAgainstNative}};
     for (const Fault& fault : faults) {
         const fs::path folder = Capture(std::string("golden_") + fault.name, {fault.time}, fault.change);
-        const golden::FrameDifference d = AgainstReference(folder, fault.time);
-        EXPECT_FALSE(golden::Matches(d)) << fault.name << ": " << golden::Describe(d);
+        for (const auto& [toleranceName, tolerance] : tolerances) {
+            const golden::FrameDifference d = AgainstReference(folder, fault.time, tolerance);
+            EXPECT_FALSE(golden::Matches(d, tolerance)) << fault.name << " (" << toleranceName << "): " << golden::Describe(d);
+        }
     }
 }
 

@@ -35,10 +35,12 @@ constexpr DisplaySize kVirtualDisplay{1920, 1080, 60};
 // height, format (R5G6B5 first) and refresh rate.
 std::vector<D3DDISPLAYMODE> BuildModeList(const DisplayInfo& display);
 
-// The displays SDL reports (SDL_InitSubSystem(SDL_INIT_VIDEO), which the caller balances with
-// SDL_QuitSubSystem when `initialised` comes back true). With the offscreen driver or without
-// any display: one virtual display of kVirtualDisplay.
-std::vector<DisplayInfo> QuerySdlDisplays(bool* initialised);
+// The displays the window system reports (natively SDL's, in the browser the screen the page is
+// on); `release` receives what gives back what the query took (SDL's video subsystem). Without a
+// real display (SDL's offscreen driver): one virtual display of kVirtualDisplay.
+std::vector<DisplayInfo> QuerySystemDisplays(std::function<void()>* release);
+// The one virtual display.
+DisplayInfo VirtualDisplay();
 
 using LimitsQuery = std::function<bool(D3DDEVTYPE type, DeviceLimits* limits)>;
 using DeviceFactory = std::function<HRESULT(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow,

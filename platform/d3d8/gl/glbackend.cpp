@@ -434,6 +434,7 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
 // At most one frame is drawn while the program goes on, as with a GPU's queue: Present hands the
 // frame to the rasteriser and returns at once unless the frame before is still being drawn.
 void Backend::LimitFramesInFlight() {
+#ifndef __EMSCRIPTEN__  // WebGL waits on no fence; the browser keeps its own count of frames in flight.
     GLsync previous = frameFence_;
     frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
@@ -441,6 +442,7 @@ void Backend::LimitFramesInFlight() {
         glClientWaitSync(previous, 0, kFenceTimeoutNs);
         glDeleteSync(previous);
     }
+#endif
 }
 
 void Backend::ResourceDestroyed(std::uint64_t id) {
@@ -580,10 +582,15 @@ HRESULT Backend::ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) {
     glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
     GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
     if (context_->Es()) {
-        // ES reads buffers only by mapping them; its copies hold RGBA bytes.
+        // ES reads buffers only by mapping them, WebGL2 only by getBufferSubData; its copies hold
+        // RGBA bytes.
+#ifdef __EMSCRIPTEN__
+        GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));
+#else
         const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
         if (mapped != nullptr) std::memcpy(image->pixels.data(), mapped, static_cast<std::size_t>(bytes));
         GL_CHECK(glUnmapBuffer(GL_PIXEL_PACK_BUFFER));
+#endif
         RgbaBytesToArgb(image->pixels.data(), image->pixels.size());
     } else {
         GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));

@@ -2,6 +2,7 @@
 // software-rasteriser switch of the REF device and the limits read once per context.
 #include "platform/d3d8/gl/glcontext.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -13,17 +14,6 @@
 #include "platform/win32/windowsystem.h"
 
 namespace gl {
-
-void CheckErrors(const char* callText, const char* file, int line) {
-    bool failed = false;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        std::fprintf(stderr, "%s:%d: GL error 0x%04X after %s\n", file, line, error, callText);
-        failed = true;
-    }
-    if (failed) {
-        std::abort();
-    }
-}
 
 namespace {
 
@@ -70,21 +60,6 @@ void SetContextAttributes(Profile profile) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 }
 
-ContextLimits ReadLimits(Profile profile) {
-    ContextLimits limits;
-    GLint samples = 0;
-    GLint textureSize = 0;
-    GLfloat pointRange[2] = {1.0f, 1.0f};
-    GL_CHECK(glGetIntegerv(GL_MAX_SAMPLES, &samples));
-    GL_CHECK(glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize));
-    // ES has only the aliased range (points are never smoothed there); desktop core only the other.
-    GL_CHECK(glGetFloatv(profile == Profile::Es3 ? GL_ALIASED_POINT_SIZE_RANGE : GL_POINT_SIZE_RANGE, pointRange));
-    limits.maxSamples = samples;
-    limits.maxTextureSize = textureSize;
-    limits.maxPointSize = pointRange[1];
-    return limits;
-}
-
 }  // namespace
 
 std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
@@ -119,7 +94,7 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     if (context->context_ == nullptr) return nullptr;
     const bool es = context->profile_ == Profile::Es3;
     if (epoxy_is_desktop_gl() == es || epoxy_gl_version() < (es ? 30 : 45)) return nullptr;
-    context->limits_ = ReadLimits(context->profile_);
+    context->limits_ = ReadContextLimits(context->profile_);
     if (window != nullptr) {
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
         context->presentContext_ = SDL_GL_CreateContext(window);

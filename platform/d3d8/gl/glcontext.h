@@ -1,14 +1,18 @@
 // A GL context owned by one device, desktop OpenGL 4.5 core or OpenGL ES 3.0 (glprofile.h), on a
 // hidden window of its own, optionally forced onto Mesa's software rasteriser. A device that
 // presents into the application's window also gets a second context on that window sharing its
-// objects, for the thread that shows the frames (see glpresenter.h). SDL2 + epoxy.
+// objects, for the thread that shows the frames (see glpresenter.h). SDL2 + epoxy (glcontext.cpp).
+// In the browser (platform/web/glcontext.cpp) a WebGL2 context (the ES profile) on the page's
+// canvas, or on a hidden canvas of its own when offscreen: there the one context both draws and
+// presents, since the page has no threads to present from.
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
+#include <string>
 
 #include "platform/d3d8/gl/glprofile.h"
+
+struct SDL_Window;
 
 namespace gl {
 
@@ -17,6 +21,9 @@ struct ContextLimits {
     float maxPointSize = 1.0f;
     int maxTextureSize = 0;
 };
+
+// The limits of the current context, made for `profile`.
+ContextLimits ReadContextLimits(Profile profile);
 
 class Context {
 public:
@@ -34,20 +41,21 @@ public:
     gl::Profile Profile() const { return profile_; }
     bool Es() const { return profile_ == Profile::Es3; }
     const ContextLimits& Limits() const { return limits_; }
-    // The window to present into and the context for presenting there, current on no thread;
-    // null for an offscreen device.
+    // The window to present into and the context (SDL_GLContext) for presenting there, current on
+    // no thread natively; null for an offscreen device.
     SDL_Window* PresentWindow() const { return presentWindow_; }
-    SDL_GLContext PresentContext() const { return presentContext_; }
+    void* PresentContext() const { return presentContext_; }
     // Size of the present window's drawable area in pixels.
     void DrawableSize(int* width, int* height) const;
 
 private:
     Context() = default;
 
-    SDL_Window* window_ = nullptr;  // hidden, the context's own
-    SDL_GLContext context_ = nullptr;
+    SDL_Window* window_ = nullptr;  // natively hidden, the context's own; the canvas's in the browser
+    void* context_ = nullptr;       // SDL's GL context; the WebGL context's handle in the browser
     SDL_Window* presentWindow_ = nullptr;
-    SDL_GLContext presentContext_ = nullptr;
+    void* presentContext_ = nullptr;  // SDL's GL context; in the browser context_ itself
+    std::string hiddenCanvas_;        // in the browser: the id of an offscreen context's own canvas
     gl::Profile profile_ = Profile::Desktop;
     ContextLimits limits_;
 };

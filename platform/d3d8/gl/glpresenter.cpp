@@ -1,5 +1,7 @@
 #include "platform/d3d8/gl/glpresenter.h"
 
+#include <SDL.h>
+
 #include "platform/d3d8/gl/glcheck.h"
 
 namespace gl {
@@ -11,7 +13,7 @@ constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
 
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, SDL_GLContext context, int swapInterval)
+Presenter::Presenter(SDL_Window* window, void* context, int swapInterval)
     : window_(window), context_(context), swapIntervalAsked_(swapInterval), thread_([this] { Run(); }) {}
 
 Presenter::~Presenter() {
@@ -72,15 +74,8 @@ void Presenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
     // The fence comes from the device's context; it was flushed there, so no flush is asked here.
     glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
     glDeleteSync(frame.drawn);
-    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
-    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.texture, 0));
-    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    // The window's row 0 is its bottom: flip while stretching the image over the client area.
-    const bool sameSize = frame.drawableWidth == frame.width && frame.drawableHeight == frame.height;
-    GL_CHECK(glBlitFramebuffer(0, 0, frame.width, frame.height, 0, frame.drawableHeight, frame.drawableWidth, 0,
-                               GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
-    // Nothing else uses the texture here: detach it, so the device may delete it.
-    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
+    CopyImageIntoWindow(readFramebuffer, frame.texture, frame.width, frame.height, frame.drawableWidth,
+                        frame.drawableHeight);
     SDL_GL_SwapWindow(window_);
 }
 

@@ -5,7 +5,6 @@
 // software rasteriser (and its window system) would wait until the frame is drawn.
 #pragma once
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <condition_variable>
@@ -13,14 +12,22 @@
 #include <optional>
 #include <thread>
 
+struct SDL_Window;
+
 namespace gl {
+
+// Copies level 0 of `texture` (width x height, row 0 at the top) into the current context's
+// default framebuffer, drawableWidth x drawableHeight, flipped (the window's row 0 is its bottom)
+// and stretched, through `readFramebuffer`, which it leaves without attachment.
+void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
+                         int drawableHeight);
 
 class Presenter {
 public:
     // `context` shares its objects with the device's context and is current on no thread; the
     // presenting thread makes it current on `window` for its lifetime and swaps with
     // `swapInterval` (the vertical retraces each swap waits for; 0, never).
-    Presenter(SDL_Window* window, SDL_GLContext context, int swapInterval);
+    Presenter(SDL_Window* window, void* context, int swapInterval);
     // Shows the frame handed over last, then ends the thread.
     ~Presenter();
     Presenter(const Presenter&) = delete;
@@ -45,7 +52,7 @@ private:
     void ShowInWindow(const Frame& frame, GLuint readFramebuffer);
 
     SDL_Window* window_;
-    SDL_GLContext context_;
+    void* context_;  // SDL_GLContext
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Frame> waiting_;  // handed over, not yet taken by the thread

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 namespace d3d8::trace {
 namespace {
@@ -178,8 +179,21 @@ bool ReadFloat(const std::string& text, float* value) {
 
 std::string ToChars(auto value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
+#ifdef __EMSCRIPTEN__
+    // emscripten 3.1.6's library has no floating-point to_chars: the fewest significant digits
+    // that read back as the same value, spelt as printf's %g does.
+    if constexpr (std::is_floating_point_v<decltype(value)>) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+            if (static_cast<decltype(value)>(std::strtod(buffer, nullptr)) == value) break;
+        }
+        return buffer;
+    } else
+#endif
+    {
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+        return std::string(buffer, result.ptr);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// Presenting in the browser, which has no thread to present from: the device's own context is the
+// page canvas's, so Show copies the frame into the canvas at once, on the calling thread, and the
+// browser shows the canvas when the animation frame ends. Nothing waits for the display here; the
+// browser paces the frames by its animation frames.
+#include <epoxy/gl.h>
+
+#include "platform/d3d8/gl/glcheck.h"
+#include "platform/d3d8/gl/glpresenter.h"
+
+namespace gl {
+
+Presenter::Presenter(SDL_Window* window, void* context, int) : window_(window), context_(context), swapIntervalAsked_(0) {
+    swapIntervalInUse_ = 0;
+}
+
+Presenter::~Presenter() = default;
+
+void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
+    // The same context drew the frame: its commands come first, so the fence has nothing to add.
+    glDeleteSync(drawn);
+    GLuint readFramebuffer = 0;
+    GL_CHECK(glGenFramebuffers(1, &readFramebuffer));
+    // The device keeps track of the framebuffer it draws into: leave that one bound.
+    GLint deviceFramebuffer = 0;
+    GL_CHECK(glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &deviceFramebuffer));
+    CopyImageIntoWindow(readFramebuffer, texture, width, height, drawableWidth, drawableHeight);
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(deviceFramebuffer)));
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+    GL_CHECK(glDeleteFramebuffers(1, &readFramebuffer));
+}
+
+void Presenter::WaitUntilShown() {}
+
+int Presenter::SwapInterval() { return 0; }
+
+}  // namespace gl

@@ -1,0 +1,15 @@
+// Included before every source of the browser build: what the project uses of C++20 and emscripten
+// 3.1.6's C++ library lacks.
+#pragma once
+
+#ifdef __cplusplus
+#include <bit>
+#if !defined(__cpp_lib_bit_cast)
+namespace std {
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
+}  // namespace std
+#endif
+#endif

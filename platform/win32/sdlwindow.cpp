@@ -1,0 +1,63 @@
+// Each window's client area is an SDL window of the client's size, placed where the client is.
+#include "platform/win32/windowstate.h"
+#include "platform/win32/windowsystem.h"
+
+namespace windowsystem {
+namespace {
+
+SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, DWORD exStyle, const RECT& client) {
+    Uint32 flags = SDL_WINDOW_OPENGL | ((style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    if (style & WS_THICKFRAME) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    }
+    if (exStyle & WS_EX_TOPMOST) {
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    // SDL loads the GL library with each GL window and unloads it with the last one; one load of
+    // our own keeps it for the life of the process instead of reloading it window after window.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
+    // The visual is chosen now, before any device exists: give it a 24-bit depth and 8-bit
+    // stencil buffer so that a device can draw straight into the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const char* name = title ? title : "";
+    SDL_Window* sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
+    if (!sdl) {
+        SDL_GL_ResetAttributes();
+        sdl = SDL_CreateWindow(name, client.left, client.top, Width(client), Height(client), flags);
+    }
+    return sdl;
+}
+
+
+}  // namespace
+
+bool OpenSurface(HWND, Window& w, LPCSTR title, DWORD exStyle) {
+    if (!EnsureSdlVideo()) {
+        return false;
+    }
+    w.sdl = CreateSdlWindow(title, w.style, exStyle, w.client);
+    return w.sdl != nullptr;
+}
+
+void PlaceSurface(Window& w, bool moved, bool resized) {
+    if (moved) {
+        SDL_SetWindowPosition(w.sdl, w.client.left, w.client.top);
+    }
+    if (resized) {
+        SDL_SetWindowSize(w.sdl, Width(w.client), Height(w.client));
+    }
+}
+
+void CloseSurface(Window& w) { SDL_DestroyWindow(w.sdl); }
+
+Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
+    *handle = FindLiveWindow([sdlId](const Window& w) { return SDL_GetWindowID(w.sdl) == sdlId; });
+    return FindWindowRecord(*handle);
+}
+
+}  // namespace windowsystem
