@@ -88,4 +88,11 @@ void Context::DrawableSize(int* width, int* height) const {
     emscripten_get_canvas_element_size(target.c_str(), width, height);
 }
 
+// The page has no threads: the device's own context reads its frames back, as it presents them.
+bool Context::MakeReaderContext() {
+    readerWindow_ = window_;
+    readerContext_ = context_;
+    return true;
+}
+
 }  // namespace gl

@@ -9,7 +9,8 @@
 
 namespace gl {
 
-Presenter::Presenter(SDL_Window* window, void* context, int) : window_(window), context_(context), swapIntervalAsked_(0) {
+Presenter::Presenter(SDL_Window* window, void* context, Profile profile, int, bool showsInWindow)
+    : window_(window), context_(context), profile_(profile), showsInWindow_(showsInWindow), swapIntervalAsked_(0) {
     swapIntervalInUse_ = 0;
 }
 
@@ -23,7 +24,8 @@ void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int dr
     // The device keeps track of the framebuffer it draws into: leave that one bound.
     GLint deviceFramebuffer = 0;
     GL_CHECK(glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &deviceFramebuffer));
-    CopyImageIntoWindow(readFramebuffer, texture, width, height, drawableWidth, drawableHeight);
+    if (keepsCopies_) copies_.Take(readFramebuffer, texture, profile_, width, height);
+    if (showsInWindow_) CopyImageIntoWindow(readFramebuffer, texture, width, height, drawableWidth, drawableHeight);
     GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(deviceFramebuffer)));
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, 0));
     GL_CHECK(glDeleteFramebuffers(1, &readFramebuffer));
@@ -32,5 +34,12 @@ void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int dr
 void Presenter::WaitUntilShown() {}
 
 int Presenter::SwapInterval() { return 0; }
+
+void Presenter::KeepCopies(bool on) {
+    keepsCopies_ = on;
+    copies_.Forget();
+}
+
+bool Presenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) { return copies_.Read(framesAgo, image); }
 
 }  // namespace gl

@@ -95,16 +95,24 @@ TEST(WindowedDeviceTest, PresentShowsThePictureUprightInTheWindow) {
 }
 
 // Frames are shown by a thread of the device's own while the program goes on: after each Present,
-// reading the presented picture waits until the window shows that frame, not an older one.
+// reading the presented picture waits until the window shows that frame, not an older one. The
+// same thread keeps the copies of the last two frames when asked.
 TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
     HWND window = nullptr;
     IDirect3DDevice8* device = nullptr;
     ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
-    picture::ArgbImage presented;
+    d3d8::ModelDevice* model = d3d8::AsModel(device);
+    ASSERT_EQ(model->KeepPresentedCopies(true), D3D_OK);
+    picture::ArgbImage presented, copy;
+    DWORD before = 0;
     for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
+        ASSERT_EQ(model->ReadPresentedCopy(0, &copy), D3D_OK);
+        EXPECT_EQ(copy.pixels.back(), colour);
+        EXPECT_EQ(model->ReadPresentedCopy(1, &copy) == D3D_OK ? copy.pixels.front() : 0u, before);
+        before = colour;
+        ASSERT_EQ(model->ReadPresented(&presented), D3D_OK);
         EXPECT_EQ(presented.pixels[0], colour);
         const std::vector<DWORD> shown = ReadWindow(window, 64, 48);
         ASSERT_FALSE(shown.empty());

@@ -74,7 +74,6 @@ Backend::~Backend() {
     StopPresenting();
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
-    ReleasePresentedCopies();
     if (frameFence_ != nullptr) glDeleteSync(frameFence_);
     glDeleteFramebuffers(1, &presentedFbo_);
     glDeleteTextures(1, &presentedTexture_);
@@ -176,7 +175,7 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
         // Presents wait for the display as often as the device was created to.
         StopPresenting();
         presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext(),
-                                                 SwapInterval(device.PresentParameters()));
+                                                 context_->Profile(), SwapInterval(device.PresentParameters()), true);
         windowGoingToken_ = WhenSdlWindowGoes(context_->PresentWindow(), [this] { StopPresenting(); });
     }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -420,12 +419,11 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
         // The presented image is kept (resolved from multisampling) for read-back.
         BlitFramebuffer(source.fbo, presentedFbo_, w, h);
     }
-    if (copyBuffers_[0] != 0) StartPresentedCopy();
     GLsync drawn = presenter_ ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     LimitFramesInFlight();
     if (presenter_) {
-        int drawableWidth = 0, drawableHeight = 0;
-        context_->DrawableSize(&drawableWidth, &drawableHeight);
+        int drawableWidth = w, drawableHeight = h;
+        if (!context_->Offscreen()) context_->DrawableSize(&drawableWidth, &drawableHeight);
         presenter_->Show(presentedTexture_, drawn, w, h, drawableWidth, drawableHeight);
     }
     return D3D_OK;
@@ -524,78 +522,21 @@ void Backend::FinishReadBack(picture::ArgbImage* image) const {
     }
 }
 
+// The presenting thread reads the frames: reading a frame waits until it is drawn, which here
+// would keep the caller from going on to the next frame. An offscreen device gets a thread for it.
 HRESULT Backend::KeepPresentedCopies(bool on) {
     context_->MakeCurrent();
-    ReleasePresentedCopies();
-    if (!on) return D3D_OK;
-    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
-    const auto bytes = static_cast<GLsizeiptr>(std::size_t{backBuffer.Width()} * backBuffer.Height() * sizeof(DWORD));
-    GL_CHECK(glGenBuffers(2, copyBuffers_));
-    for (GLuint buffer : copyBuffers_) {
-        GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer));
-        GL_CHECK(glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ));
+    if (on && !presenter_) {
+        if (!context_->MakeReaderContext()) return d3d8::Refuse(d3d8::Failure::NotReadable);
+        presenter_ = std::make_unique<Presenter>(context_->ReaderWindow(), context_->ReaderContext(),
+                                                 context_->Profile(), 0, false);
     }
-    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
+    if (presenter_) presenter_->KeepCopies(on);
     return D3D_OK;
 }
 
-void Backend::ReleasePresentedCopies() {
-    for (GLsync& fence : copyFences_) {
-        if (fence != nullptr) glDeleteSync(fence);
-        fence = nullptr;
-    }
-    if (copyBuffers_[0] != 0) glDeleteBuffers(2, copyBuffers_);
-    copyBuffers_[0] = copyBuffers_[1] = 0;
-    copiesMade_ = 0;
-}
-
-// Queued behind the frame's drawing; the flush sets the rasteriser to work on it at once, so
-// the caller can go on to the next frame.
-void Backend::StartPresentedCopy() {
-    const UINT slot = copiesMade_ % 2;
-    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
-    if (copyFences_[slot] != nullptr) glDeleteSync(copyFences_[slot]);
-    GLenum format = 0, type = 0;
-    ArgbReadFormat(context_->Profile(), &format, &type);
-    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
-    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
-    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
-    GL_CHECK(glReadPixels(0, 0, static_cast<GLsizei>(backBuffer.Width()), static_cast<GLsizei>(backBuffer.Height()),
-                          format, type, nullptr));
-    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
-    copyFences_[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
-    ++copiesMade_;
-}
-
 HRESULT Backend::ReadPresentedCopy(UINT framesAgo, picture::ArgbImage* image) {
-    if (copyBuffers_[0] == 0 || framesAgo > 1 || framesAgo >= copiesMade_) {
-        return d3d8::Refuse(d3d8::Failure::NothingPresented);
-    }
-    context_->MakeCurrent();
-    const UINT slot = (copiesMade_ - 1 - framesAgo) % 2;
-    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
-    image->width = backBuffer.Width();
-    image->height = backBuffer.Height();
-    image->pixels.resize(std::size_t{image->width} * image->height);
-    const auto bytes = static_cast<GLsizeiptr>(image->pixels.size() * sizeof(DWORD));
-    glClientWaitSync(copyFences_[slot], GL_SYNC_FLUSH_COMMANDS_BIT, kFenceTimeoutNs);
-    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, copyBuffers_[slot]));
-    if (context_->Es()) {
-        // ES reads buffers only by mapping them, WebGL2 only by getBufferSubData; its copies hold
-        // RGBA bytes.
-#ifdef __EMSCRIPTEN__
-        GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));
-#else
-        const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
-        if (mapped != nullptr) std::memcpy(image->pixels.data(), mapped, static_cast<std::size_t>(bytes));
-        GL_CHECK(glUnmapBuffer(GL_PIXEL_PACK_BUFFER));
-#endif
-        RgbaBytesToArgb(image->pixels.data(), image->pixels.size());
-    } else {
-        GL_CHECK(glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, bytes, image->pixels.data()));
-    }
-    GL_CHECK(glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
+    if (!presenter_ || !presenter_->ReadCopy(framesAgo, image)) return d3d8::Refuse(d3d8::Failure::NothingPresented);
     FinishReadBack(image);
     return D3D_OK;
 }

@@ -97,20 +97,13 @@ private:
     bool exchangesBackBuffer_ = false;
     // Signalled when the last presented frame has been drawn.
     GLsync frameFence_ = nullptr;
-    // Shows the frames in the window; null offscreen.
+    // Shows the frames in the window and reads them back when asked; null offscreen until then.
     std::unique_ptr<Presenter> presenter_;
     // Registered with the window system while there is a presenter: the presenting thread stops
     // before the window it draws into is destroyed (the program keeps its device to the end).
     int windowGoingToken_ = 0;
     void StopPresenting();
-    // Copies of the last two presented images in pixel-pack buffers, each with the fence that
-    // says when its copy is done; only while KeepPresentedCopies is on.
-    void StartPresentedCopy();
-    void ReleasePresentedCopies();
     void FinishReadBack(picture::ArgbImage* image) const;
-    GLuint copyBuffers_[2] = {0, 0};
-    GLsync copyFences_[2] = {nullptr, nullptr};
-    UINT copiesMade_ = 0;
     std::unordered_map<const d3d8::ModelSurface*, LockedSurface> locks_;
 };
 

@@ -109,9 +109,29 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     return context;
 }
 
+bool Context::MakeReaderContext() {
+    if (readerContext_ != nullptr) return true;
+    MakeCurrent();
+    // Another device may have been made since, with other attributes.
+    SetContextAttributes(profile_);
+    if (readerWindow_ == nullptr) readerWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (readerWindow_ == nullptr) return false;
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    readerContext_ = SDL_GL_CreateContext(readerWindow_);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window_, context_);
+    return readerContext_ != nullptr;
+}
+
 Context::~Context() {
     if (presentContext_ != nullptr) {
         SDL_GL_DeleteContext(presentContext_);
+    }
+    if (readerContext_ != nullptr) {
+        SDL_GL_DeleteContext(readerContext_);
+    }
+    if (readerWindow_ != nullptr) {
+        SDL_DestroyWindow(readerWindow_);
     }
     if (context_ != nullptr) {
         if (SDL_GL_GetCurrentContext() == context_) {

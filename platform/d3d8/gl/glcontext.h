@@ -47,6 +47,12 @@ public:
     void* PresentContext() const { return presentContext_; }
     // Size of the present window's drawable area in pixels.
     void DrawableSize(int* width, int* height) const;
+    // For an offscreen device whose frames are read back: a context sharing this one's objects on
+    // a hidden window of its own, current on no thread, made on the first call (this context
+    // current again afterwards); false when there can be none (the browser has no threads).
+    bool MakeReaderContext();
+    SDL_Window* ReaderWindow() const { return readerWindow_; }
+    void* ReaderContext() const { return readerContext_; }
 
 private:
     Context() = default;
@@ -55,6 +61,8 @@ private:
     void* context_ = nullptr;       // SDL's GL context; the WebGL context's handle in the browser
     SDL_Window* presentWindow_ = nullptr;
     void* presentContext_ = nullptr;  // SDL's GL context; in the browser context_ itself
+    SDL_Window* readerWindow_ = nullptr;
+    void* readerContext_ = nullptr;
     std::string hiddenCanvas_;        // in the browser: the id of an offscreen context's own canvas
     gl::Profile profile_ = Profile::Desktop;
     ContextLimits limits_;

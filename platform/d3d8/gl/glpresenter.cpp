@@ -13,8 +13,13 @@ constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
 
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, void* context, int swapInterval)
-    : window_(window), context_(context), swapIntervalAsked_(swapInterval), thread_([this] { Run(); }) {}
+Presenter::Presenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow)
+    : window_(window),
+      context_(context),
+      profile_(profile),
+      showsInWindow_(showsInWindow),
+      swapIntervalAsked_(showsInWindow ? swapInterval : 0),
+      thread_([this] { Run(); }) {}
 
 Presenter::~Presenter() {
     {
@@ -42,6 +47,19 @@ int Presenter::SwapInterval() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return swapIntervalInUse_.has_value(); });
     return *swapIntervalInUse_;
+}
+
+void Presenter::KeepCopies(bool on) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    keepsCopies_ = on;
+    copies_.Forget();
+}
+
+bool Presenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    return copies_.Read(framesAgo, image);
 }
 
 void Presenter::Run() {
@@ -74,6 +92,8 @@ void Presenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
     // The fence comes from the device's context; it was flushed there, so no flush is asked here.
     glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
     glDeleteSync(frame.drawn);
+    if (keepsCopies_) copies_.Take(readFramebuffer, frame.texture, profile_, frame.width, frame.height);
+    if (!showsInWindow_) return;
     CopyImageIntoWindow(readFramebuffer, frame.texture, frame.width, frame.height, frame.drawableWidth,
                         frame.drawableHeight);
     SDL_GL_SwapWindow(window_);

@@ -2,10 +2,15 @@
 // does: Present hands over the frame's image with a fence and returns while the frame is still
 // being drawn; this thread waits for the fence, copies the image into the window and swaps. The
 // device's thread never waits for the copy into the window or for the swap, which on Mesa's
-// software rasteriser (and its window system) would wait until the frame is drawn.
+// software rasteriser (and its window system) would wait until the frame is drawn. Asked to, the
+// same thread reads each frame into memory as well (a capture reading every frame back): reading
+// pixels waits for the drawing just as the swap does.
 #pragma once
 
 #include <epoxy/gl.h>
+
+#include "platform/d3d8/gl/glprofile.h"
+#include "platform/d3d8/gl/gltargets.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -24,10 +29,12 @@ void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int 
 
 class Presenter {
 public:
-    // `context` shares its objects with the device's context and is current on no thread; the
-    // presenting thread makes it current on `window` for its lifetime and swaps with
-    // `swapInterval` (the vertical retraces each swap waits for; 0, never).
-    Presenter(SDL_Window* window, void* context, int swapInterval);
+    // `context` shares its objects with the device's context (drawing in `profile`) and is current
+    // on no thread; the presenting thread makes it current on `window` for its lifetime. With
+    // `showsInWindow` it shows each frame there and swaps with `swapInterval` (the vertical
+    // retraces each swap waits for; 0, never); without, `window` is a hidden one of its own and
+    // the thread only reads frames into memory.
+    Presenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow);
     // Shows the frame handed over last, then ends the thread.
     ~Presenter();
     Presenter(const Presenter&) = delete;
@@ -41,6 +48,11 @@ public:
     void WaitUntilShown();
     // The swap interval the window's context reports once the thread has set it.
     int SwapInterval();
+    // From the next frame handed over, reads each frame into memory (or stops doing so).
+    void KeepCopies(bool on);
+    // Once every frame handed over is shown: the copy of the frame handed over `framesAgo` frames
+    // before the last one (0: the last); false when none was read.
+    bool ReadCopy(unsigned framesAgo, picture::ArgbImage* image);
 
 private:
     struct Frame {
@@ -53,6 +65,10 @@ private:
 
     SDL_Window* window_;
     void* context_;  // SDL_GLContext
+    const Profile profile_;
+    const bool showsInWindow_;
+    bool keepsCopies_ = false;  // changed only while no frame is waiting or being shown
+    FrameCopies copies_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Frame> waiting_;  // handed over, not yet taken by the thread

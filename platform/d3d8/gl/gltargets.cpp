@@ -23,14 +23,14 @@ GLuint MakeRenderbuffer(GLsizei samples, GLenum internalFormat, GLsizei width, G
     return renderbuffer;
 }
 
-}  // namespace
-
+// The format and type glReadPixels packs in for ReadArgbPixels.
 void ArgbReadFormat(Profile profile, GLenum* format, GLenum* type) {
     // ES always offers RGBA bytes for normalised colour buffers, and nothing with BGRA.
     *format = profile == Profile::Es3 ? GL_RGBA : GL_BGRA;
     *type = profile == Profile::Es3 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
 }
 
+// RGBA bytes as read by ES to ARGB words, in place.
 void RgbaBytesToArgb(DWORD* pixels, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         BYTE rgba[4];
@@ -38,6 +38,8 @@ void RgbaBytesToArgb(DWORD* pixels, std::size_t count) {
         pixels[i] = (DWORD{rgba[3]} << 24) | (DWORD{rgba[0]} << 16) | (DWORD{rgba[1]} << 8) | rgba[2];
     }
 }
+
+}  // namespace
 
 void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
                          int drawableHeight) {
@@ -57,6 +59,24 @@ void ReadArgbPixels(Profile profile, UINT width, UINT height, DWORD* pixels) {
     GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
     GL_CHECK(glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, type, pixels));
     if (profile == Profile::Es3) RgbaBytesToArgb(pixels, std::size_t{width} * height);
+}
+
+void FrameCopies::Take(GLuint readFramebuffer, GLuint texture, Profile profile, int width, int height) {
+    picture::ArgbImage& copy = copies_[taken_ % 2];
+    copy.width = static_cast<UINT>(width);
+    copy.height = static_cast<UINT>(height);
+    copy.pixels.resize(std::size_t{copy.width} * copy.height);
+    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
+    ReadArgbPixels(profile, copy.width, copy.height, copy.pixels.data());
+    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
+    ++taken_;
+}
+
+bool FrameCopies::Read(unsigned framesAgo, picture::ArgbImage* image) const {
+    if (framesAgo > 1 || framesAgo >= taken_) return false;
+    *image = copies_[(taken_ - 1 - framesAgo) % 2];
+    return true;
 }
 
 TargetStore::~TargetStore() {

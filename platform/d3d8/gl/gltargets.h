@@ -21,10 +21,21 @@ namespace gl {
 // Reads the bound read framebuffer's colour (width x height from the origin) as ARGB pixels:
 // desktop GL packs BGRA words directly, ES reads RGBA bytes that are reordered here.
 void ReadArgbPixels(Profile profile, UINT width, UINT height, DWORD* pixels);
-// RGBA bytes as read by ES to ARGB words, in place.
-void RgbaBytesToArgb(DWORD* pixels, std::size_t count);
-// The format and type glReadPixels packs in for ReadArgbPixels.
-void ArgbReadFormat(Profile profile, GLenum* format, GLenum* type);
+
+// The last two frames read into memory (the presenting thread's copies).
+class FrameCopies {
+public:
+    // Reads level 0 of `texture` (width x height, drawn in `profile`) through `readFramebuffer`,
+    // which it leaves without attachment, into the older of the two copies.
+    void Take(GLuint readFramebuffer, GLuint texture, Profile profile, int width, int height);
+    // The copy taken `framesAgo` takes before the last (0: the last); false when there is none.
+    bool Read(unsigned framesAgo, picture::ArgbImage* image) const;
+    void Forget() { taken_ = 0; }
+
+private:
+    picture::ArgbImage copies_[2];
+    unsigned taken_ = 0;
+};
 
 struct FramebufferInfo {
     GLuint fbo = 0;
