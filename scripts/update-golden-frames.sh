@@ -14,7 +14,14 @@ if [ -z "$times" ]; then
   echo "cannot read ShowSampleSeconds from show/showtimes.h" >&2
   exit 1
 fi
-(cd build && ./ostrel-capture --at "$times" --size 400x300 --fps 20 --out "$frames")
+# Their size and rate, from the golden test's header.
+golden_value() { sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" tests/golden/goldenframes.h; }
+width=$(golden_value GoldenFrameWidth) height=$(golden_value GoldenFrameHeight) fps=$(golden_value GoldenFramesPerSecond)
+if [ -z "$width" ] || [ -z "$height" ] || [ -z "$fps" ]; then
+  echo "cannot read the golden frames' size and rate from tests/golden/goldenframes.h" >&2
+  exit 1
+fi
+(cd build && ./ostrel-capture --at "$times" --size "${width}x$height" --fps "$fps" --out "$frames")
 
 if ! command -v montage > /dev/null; then
   sudo_cmd=""

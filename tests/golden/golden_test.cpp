@@ -1,6 +1,6 @@
-// Golden frames: the show's own frames at chosen times, run on the virtual clock at 400 x 300 and
-// 20 frames a second from the build folder (its configuration and data), against the pictures in
-// frames/. scripts/update-golden-frames.sh makes those pictures anew, on purpose.
+// Golden frames: the show's own frames at chosen times, run on the virtual clock at the size and
+// rate of goldenframes.h from the build folder (its configuration and data), against the pictures
+// in frames/. scripts/update-golden-frames.sh makes those pictures anew, on purpose.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/schedule.h"
 #include "golden/framecompare.h"
+#include "golden/goldenframes.h"
 #include "headers/3deng_dx8/mesh.h"
 #include "headers/3deng_dx8/scene.h"
 #include "platform/picture/pngwrite.h"
@@ -27,9 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using capture::PictureName;
 
-constexpr int Fps = 20;
-constexpr int Width = 400;
-constexpr int Height = 300;
 const std::vector<double> GoldenTimes(std::begin(ShowSampleSeconds), std::end(ShowSampleSeconds));
 
 // Captures `times` (in order) in a child process, since the show runs once per process; `change`
@@ -38,7 +36,7 @@ fs::path Capture(const std::string& name, const std::vector<double>& times, cons
     const fs::path folder = tracetest::FreshFolder(name);
     const auto child = [&] {
         if (chdir(OSTREL_BUILD_DIR) != 0) std::exit(3);
-        capture::ShowRunner runner(Fps, Width, Height);
+        capture::ShowRunner runner(GoldenFramesPerSecond, GoldenFrameWidth, GoldenFrameHeight);
         if (!runner.Start()) std::exit(4);
         std::int64_t n = 0;
         picture::ArgbImage image;

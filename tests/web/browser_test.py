@@ -7,6 +7,7 @@ native comparison tool (build/tests/golden/golden_compare), GOLDEN_FRAMES tests/
 Frames are written to a fresh temporary folder only."""
 import base64
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -20,7 +21,13 @@ from selenium.webdriver.common.keys import Keys
 import browser
 
 SITE = COMPARE = GOLDEN = None
-GOLDEN_TIMES = ["001.000", "010.000", "030.000", "044.500", "060.000", "100.000"]
+
+
+def golden_capture():
+    """The golden frames' size and rate, as the golden test captures them (goldenframes.h)."""
+    header = (pathlib.Path(__file__).resolve().parents[1] / "golden" / "goldenframes.h").read_text()
+    value = {name: int(number) for name, number in re.findall(r"constexpr int (\w+) = (\d+);", header)}
+    return value["GoldenFrameWidth"], value["GoldenFrameHeight"], value["GoldenFramesPerSecond"]
 
 
 class Page(unittest.TestCase):
@@ -65,9 +72,13 @@ class Page(unittest.TestCase):
 
     def test_frames_match_the_golden_frames(self):
         with tempfile.TemporaryDirectory(prefix="ostrel-web-frames-") as folder, browser.chromium() as driver:
-            for time_text in GOLDEN_TIMES:
+            width, height, fps = golden_capture()
+            # The times the golden frames were made at, from their names: show-<seconds>.png.
+            times = sorted(frame.stem[len("show-"):] for frame in GOLDEN.glob("show-*.png"))
+            self.assertTrue(times, f"no golden frames in {GOLDEN}")
+            for time_text in times:
                 with self.subTest(time=time_text):
-                    driver.get(f"{self.address}?at={float(time_text)}&fps=20&size=400x300")
+                    driver.get(f"{self.address}?at={float(time_text)}&fps={fps}&size={width}x{height}")
                     browser.wait_for_state(driver, {"done", "failed"}, 300)
                     png = driver.execute_script("return window.showFrame && window.showFrame.png")
                     self.assertIsNotNone(png, browser.page_state(driver))
