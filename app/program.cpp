@@ -91,7 +91,7 @@ HWND OpenProgramWindow() {
     return window;
 }
 
-bool Initialise(const std::function<void(EngineConfig&)>& adjust) {
+bool PrepareShow(const std::function<void(EngineConfig&)>& adjust) {
     try {
         CreateProgramEngine(adjust);
     } catch (const EngineInitException& e) {
@@ -106,9 +106,20 @@ bool Initialise(const std::function<void(EngineConfig&)>& adjust) {
     timeline = new Timeline(engine);
     ShowLoadingPicture();
     BuildShow(*engine, *timeline);
+    return true;
+}
+
+void StartPlaying() {
     timeline->StartShow();
     StartMusic();
     ShowClock.Start();
+}
+
+bool Initialise(const std::function<void(EngineConfig&)>& adjust) {
+    if (!PrepareShow(adjust)) {
+        return false;
+    }
+    StartPlaying();
     return true;
 }
 

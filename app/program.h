@@ -20,10 +20,15 @@ int RunProgram();
 
 // Opens the small start-up window and registers the callbacks; returns the window.
 HWND OpenProgramWindow();
-// Start-up on the window. False after a fatal error has been shown; nothing else then runs.
-// `adjust`, when given, changes the settings read from the configuration file before the engine
-// is made from them (the capture tool's own size).
+// Start-up on the window: PrepareShow, then StartPlaying. False after a fatal error has been
+// shown; nothing else then runs. `adjust`, when given, changes the settings read from the
+// configuration file before the engine is made from them (the capture tool's own size).
 bool Initialise(const std::function<void(EngineConfig&)>& adjust = {});
+// Start-up's two steps, which the browser's page runs apart, around the viewer's click: the engine,
+// the loading picture and the show built (false after a fatal error has been shown); then the
+// timeline, the music and the show clock started together.
+bool PrepareShow(const std::function<void(EngineConfig&)>& adjust = {});
+void StartPlaying();
 // One idle turn: a show frame, or the close request once the show has run its length.
 void RenderFrame();
 int OnKeyDown(HWND window, WPARAM key);

@@ -1,6 +1,7 @@
 // The page around the show: checks for WebGL2, downloads the data files listed in files.json
-// (served beside the page, so a changed picture needs no rebuild) with a progress bar, waits for
-// a click (browsers start sound only after one), runs the show, and offers a replay at the end.
+// (served beside the page, so a changed picture needs no rebuild) with a progress bar, has the
+// program prepare the show, waits for a click (browsers start sound only after one), starts the
+// show, and offers a replay at the end.
 // "?at=T[&fps=N][&size=WxH]" draws the show's frame at time T on the virtual clock instead and
 // leaves it in window.showFrame. document.body.dataset.state tells where the page is.
 "use strict";
@@ -73,6 +74,7 @@ async function runShow(wasm, files, args, hooks) {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     showMessage: (caption, text) => hooks.failed(`${caption}: ${text}`),
+    onPrepared: () => hooks.prepared && hooks.prepared(),
     onExit: (code) => hooks.exited(code),
     onFrame: () => hooks.frame && hooks.frame(),
     frameDone: hooks.frameDone,
@@ -131,26 +133,37 @@ async function main() {
     return;
   }
 
-  const play = async () => {
+  // The program prepares the show (engine, loading picture, scenes, textures) before the click, so
+  // that the click starts it at once; a replay prepares a fresh run and starts it when it is ready.
+  let run = null;
+  const start = () => {
     timing.clicked = performance.now();
     timing.firstFrame = null;
+    run.started = true;
     page.state("starting");
-    let ended = false;
+    window.show._StartShowFromPage();
+  };
+  const prepare = async (startWhenPrepared) => {
+    const current = { started: false, ended: false };
+    run = current;
+    page.state("preparing");
     await runShow(wasm, files, [], {
       failed,
+      prepared: () => (startWhenPrepared ? start() : page.state("ready")),
       exited: () => {
-        ended = true;
+        current.ended = true;
         if (document.body.dataset.state !== "failed") page.state("ended");
       },
       frame() {
+        if (!current.started) return;
         if (timing.firstFrame === null) timing.firstFrame = performance.now();
-        if (!ended && document.body.dataset.state === "starting") page.state("playing");
+        if (!current.ended && document.body.dataset.state === "starting") page.state("playing");
       },
     });
   };
-  document.getElementById("start").addEventListener("click", play);
-  document.getElementById("replay").addEventListener("click", play);
-  page.state("ready");
+  document.getElementById("start").addEventListener("click", start);
+  document.getElementById("replay").addEventListener("click", () => prepare(true));
+  await prepare(false);
 }
 
 main();

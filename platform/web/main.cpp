@@ -1,5 +1,7 @@
-// The show's entry point in the browser. Without arguments: the program as natively (start-up,
-// then one frame per animation frame until the show ends or Escape). With "--at T [--fps N]
+// The show's entry point in the browser. Without arguments: the program as natively, its start-up
+// split around the viewer's click: the show is prepared at once (Module.onPrepared tells the page),
+// and the click (Module._StartShowFromPage) starts the show and its music together; then one frame
+// per animation frame until the show ends or Escape. With "--at T [--fps N]
 // [--size WxH]": the capture tool's frames on the virtual clock up to show time T, the frames
 // before it without pixel work, and the frame at T handed to the page (Module.frameDone) with its
 // pixels, top row first, RGBA.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/window.h"
 #include "platform/win32/turnloop.h"
 #include "tools/capture/showrunner.h"
 
@@ -83,7 +86,34 @@ int RunAt(const AtRequest& request) {
     return RunTurnLoop(AtTurn, &run);
 }
 
+bool startAsked = false;
+
+EM_JS(void, TellPagePrepared, (), {
+    if (typeof Module.onPrepared === "function") Module.onPrepared();
+});
+
+// The idle turns until the click: nothing is drawn. Sound may start only after a click in the
+// page, so the music starts here, in the first turn after it, with the show.
+void WaitForTheStart() {
+    if (!startAsked) return;
+    StartPlaying();
+    SetIdleCallback(RenderFrame);
+    RenderFrame();
+}
+
+int RunPreparedProgram() {
+    OpenProgramWindow();
+    if (!PrepareShow()) {
+        return 0;
+    }
+    SetIdleCallback(WaitForTheStart);
+    TellPagePrepared();
+    return static_cast<int>(RunMessageLoop(PollMessages));
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void StartShowFromPage() { startAsked = true; }
 
 int main(int argc, char** argv) {
     AtRequest request;
@@ -103,5 +133,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return at ? RunAt(request) : RunProgram();
+    return at ? RunAt(request) : RunPreparedProgram();
 }

@@ -73,7 +73,7 @@ def main():
     for name, (raw, packed) in transfer_sizes(site).items():
         print(f"  {name:12s} {raw:10d} {packed:10d}")
     figures = browser_figures(site)
-    print(f"Page load to ready (data downloaded, WebAssembly compiled): {figures['ready_ms']:.0f} ms")
+    print(f"Page load to ready (data downloaded, WebAssembly compiled, the show prepared): {figures['ready_ms']:.0f} ms")
     print(f"Click to first show frame: {figures['click_to_first_frame_ms']:.0f} ms")
     print(f"Page load to first show frame, clicking at once: {figures['load_to_first_frame_without_waiting_ms']:.0f} ms")
     print(f"Audio output latency: {figures['audio_latency_s'] * 1000:.0f} ms" if figures["audio_latency_s"] else
