@@ -24,13 +24,13 @@ emcc_version=$(emcc -dumpversion)
 
 # Unpacks a source package into $cache/src/NAME once; prints its folder.
 fetch() {
-  local name=$1 spec=$2 dir=$cache/src/$1
+  local name=$1 pinned=$2 dir=$cache/src/$1
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
     # An installed version the archive no longer has (superseded by an update of the same
     # upstream release) falls back to the versions the archive lists.
-    local package=${spec%%=*} version
-    for version in "${spec#*=}" $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }'); do
+    local package=${pinned%%=*} version
+    for version in "${pinned#*=}" $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }'); do
       (cd "$dir" && apt-get source -q "$package=$version" >&2) && break
       rm -rf "${dir:?}"/*
     done
@@ -46,10 +46,10 @@ stamp() { echo "$2 emcc-$emcc_version" >"$cache/$1.stamp"; }
 flags="-O2 -ffp-contract=off"
 
 for entry in "${sources[@]}"; do
-  name=${entry%%:*} spec=${entry#*:}
-  built "$name" "$spec" && continue
-  echo "== $name ($spec) for WebAssembly =="
-  src=$(fetch "$name" "$spec")
+  name=${entry%%:*} pinned=${entry#*:}
+  built "$name" "$pinned" && continue
+  echo "== $name ($pinned) for WebAssembly =="
+  src=$(fetch "$name" "$pinned")
   work=$cache/work/$name
   rm -rf "$work"
   case $name in
@@ -82,6 +82,6 @@ for entry in "${sources[@]}"; do
         emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null) ;;
   esac
   rm -rf "$work"
-  stamp "$name" "$spec"
+  stamp "$name" "$pinned"
 done
 echo "WebAssembly libraries in $prefix"
