@@ -71,6 +71,11 @@ void DeviceTest::SetUp() {
     MakeDevice(D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE);
 }
 
+HRESULT PresentColour(IDirect3DDevice8* device, D3DCOLOR colour) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+    return device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
 D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,
                                             D3DMULTISAMPLE_TYPE multiSample, HWND window) {
     D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(width, height);

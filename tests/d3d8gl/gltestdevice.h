@@ -58,6 +58,9 @@ D3DMATRIX Perspective90(float zNear, float zFar);
 D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height, D3DFORMAT format,
                                             D3DMULTISAMPLE_TYPE multiSample, HWND window = nullptr);
 
+// A frame cleared to `colour` and presented; the result of Present.
+HRESULT PresentColour(IDirect3DDevice8* device, D3DCOLOR colour);
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -34,8 +34,7 @@ TEST_F(TargetTest, KeptCopiesOfTheLastTwoPresents) {
     ASSERT_EQ(model->KeepPresentedCopies(true), D3D_OK);
     const DWORD colours[] = {0xFF102030, 0xFF405060, 0xFF708090};
     for (DWORD colour : colours) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(PresentColour(device, colour), D3D_OK);
     }
     ASSERT_EQ(model->ReadPresentedCopy(1, &image), D3D_OK);
     EXPECT_EQ(image.width, kSize);

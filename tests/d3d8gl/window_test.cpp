@@ -106,8 +106,7 @@ TEST(WindowedDeviceTest, EachFrameReachesTheWindowInTurn) {
     picture::ArgbImage presented, copy;
     DWORD before = 0;
     for (const DWORD colour : {0xFF204060u, 0xFF608020u, 0xFFA0C0E0u, 0xFF0000FFu, 0xFFFF8000u}) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(PresentColour(device, colour), D3D_OK);
         ASSERT_EQ(model->ReadPresentedCopy(0, &copy), D3D_OK);
         EXPECT_EQ(copy.pixels.back(), colour);
         EXPECT_EQ(model->ReadPresentedCopy(1, &copy) == D3D_OK ? copy.pixels.front() : 0u, before);
@@ -130,8 +129,7 @@ TEST(WindowedDeviceTest, DeviceOutlivesItsWindow) {
     IDirect3DDevice8* device = nullptr;
     ASSERT_NO_FATAL_FAILURE(MakeWindowedDevice(&window, &device));
     for (const DWORD colour : {0xFF204060u, 0xFF608020u}) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
-        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(PresentColour(device, colour), D3D_OK);
     }
     const auto threads = [] {
         return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
@@ -144,8 +142,7 @@ TEST(WindowedDeviceTest, DeviceOutlivesItsWindow) {
     EXPECT_EQ(threads(), threadsBefore - 1);
     EXPECT_EQ(d3d8::AsModel(device)->Backend().DisplayWaits(), 0);
     for (const DWORD colour : {0xFFA0C0E0u, 0xFF0000FFu}) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
-        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(PresentColour(device, colour), D3D_OK);
     }
     picture::ArgbImage presented;
     ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
