@@ -3,6 +3,7 @@
 // as GLSL for one ProgramKey. Formulas follow the Direct3D 8 fixed-function documentation.
 #include "platform/d3d8/gl/ffshader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -12,13 +13,15 @@
 namespace gl {
 
 std::size_t ProgramKeyHash::operator()(const ProgramKey& key) const {
-    // FNV-1a over the key's bytes: the key is plain bytes without padding.
+    // 64-bit FNV-1a over the key's bytes (the key is plain bytes without padding), in 64 bits on
+    // every target: where size_t is 32 bits (wasm32) the high half is folded in, not cut off.
     const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
-    std::size_t hash = 14695981039346656037ull;
+    std::uint64_t hash = 14695981039346656037ull;
     for (std::size_t i = 0; i < sizeof(key); ++i) {
         hash = (hash ^ bytes[i]) * 1099511628211ull;
     }
-    return hash;
+    if constexpr (sizeof(std::size_t) < sizeof(hash)) hash ^= hash >> 32;
+    return static_cast<std::size_t>(hash);
 }
 
 namespace {

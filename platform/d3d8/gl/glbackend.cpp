@@ -31,9 +31,6 @@ void UnpackColor(D3DCOLOR c, float out[4]) {
     out[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
-// Long enough for any frame; a lost context does not hang the program.
-constexpr GLuint64 kFenceTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
-
 const void* ByteOffset(GLintptr offset) {
     return reinterpret_cast<const void*>(offset);
 }
@@ -433,6 +430,8 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
 // frame to the rasteriser and returns at once unless the frame before is still being drawn.
 void Backend::LimitFramesInFlight() {
 #ifndef __EMSCRIPTEN__  // WebGL waits on no fence; the browser keeps its own count of frames in flight.
+    // Long enough for any frame; a lost context does not hang the program.
+    constexpr GLuint64 kFenceTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
     GLsync previous = frameFence_;
     frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
