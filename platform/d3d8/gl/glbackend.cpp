@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/gl/ffstate.h"
 #include "platform/d3d8/gl/glcheck.h"
+#include "platform/d3d8/gl/glskip.h"
 #include "platform/d3d8/model/modeldevice.h"
 #include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/model/failure.h"
@@ -348,6 +349,8 @@ HRESULT Backend::Draw(const d3d8::DeviceState& state, const d3d8::DrawDescriptio
     }
     Program* program = programs_.Get(key);
     if (program == nullptr) return D3DERR_DRIVERINTERNALERROR;
+    // Buffers and textures still follow their versions at the next draw that is drawn.
+    if (PixelWorkSkipped()) return D3D_OK;
     if (program->Name() != boundProgram_) {
         GL_CHECK(glUseProgram(program->Name()));
         boundProgram_ = program->Name();
@@ -366,6 +369,7 @@ HRESULT Backend::Clear(const d3d8::DeviceState& state, const d3d8::ClearDescript
     context_->MakeCurrent();
     FramebufferInfo target;
     if (!BindTarget(state, &target)) return d3d8::Refuse(d3d8::Failure::TargetUnusable);
+    if (PixelWorkSkipped()) return D3D_OK;
     float colour[4];
     UnpackColor(clear.colour, colour);
     // Targets without alpha keep alpha at 1 (see the colour mask of draws).
