@@ -28,7 +28,7 @@ add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/we
 add_link_options(-fexceptions)
 
 set(OSTREL_WEB_WINDOW_SOURCES canvaswindow.cpp desktop.cpp events.cpp systemclock.cpp turnloop.cpp)
-# The program's areas, lower layers first, and the page's entry point.
-foreach(area platform/win32 platform/picture platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app platform/web)
+# The program's areas, lower layers first; app/ holds the page's entry point.
+foreach(area platform/win32 platform/picture platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app)
   add_subdirectory(${area})
 endforeach()

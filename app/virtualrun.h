@@ -12,17 +12,15 @@
 
 class Engine;
 
-namespace capture {
-
 // The file name of the picture of show time `seconds`: "show-044.500.png".
 std::string PictureName(double seconds);
 
-class ShowRunner {
+class VirtualRun {
 public:
-    ShowRunner(int fps, int width, int height);
-    ~ShowRunner();
-    ShowRunner(const ShowRunner&) = delete;
-    ShowRunner& operator=(const ShowRunner&) = delete;
+    VirtualRun(int fps, int width, int height);
+    ~VirtualRun();
+    VirtualRun(const VirtualRun&) = delete;
+    VirtualRun& operator=(const VirtualRun&) = delete;
 
     // Start-up as the program does it, the window's size from the configuration unless given.
     // False when the program could not start (its message was shown).
@@ -60,5 +58,3 @@ private:
     bool drawingPixels = true;
     picture::ArgbImage readBack;
 };
-
-}  // namespace capture

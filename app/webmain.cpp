@@ -17,7 +17,7 @@
 #include "app/program.h"
 #include "app/window.h"
 #include "platform/win32/turnloop.h"
-#include "tools/capture/showrunner.h"
+#include "app/virtualrun.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ EM_JS(void, ReportAtFailure, (const char* what), {
 // The frames still to draw, a slice per animation frame so that the page stays responsive.
 struct AtRun {
     AtRequest request;
-    capture::ShowRunner* runner = nullptr;
+    VirtualRun* runner = nullptr;
     std::int64_t next = 0, wanted = 0;
 };
 
@@ -77,7 +77,7 @@ int RunAt(const AtRequest& request) {
     static AtRun run;
     run.request = request;
     // Never destroyed: the page is done once the frame is handed over.
-    run.runner = new capture::ShowRunner(request.fps, request.width, request.height);
+    run.runner = new VirtualRun(request.fps, request.width, request.height);
     if (!run.runner->Start()) {
         ReportAtFailure("the show could not start");
         return 1;
