@@ -2,7 +2,7 @@
 // hidden window of its own, optionally forced onto Mesa's software rasteriser. A device that
 // presents into the application's window also gets a second context on that window sharing its
 // objects, for the thread that shows the frames (see glpresenter.h). SDL2 + epoxy (glcontext.cpp).
-// In the browser (platform/web/glcontext.cpp) a WebGL2 context (the ES profile) on the page's
+// In the browser (glcontext_web.cpp) a WebGL2 context (the ES profile) on the page's
 // canvas, or on a hidden canvas of its own when offscreen: there the one context both draws and
 // presents, since the page has no threads to present from.
 #pragma once

@@ -10,7 +10,7 @@
 
 #include "platform/d3d8/gl/glcheck.h"
 #include "platform/d3d8/gl/glcontext.h"
-#include "platform/web/webwindow.h"
+#include "platform/win32/canvaswindow.h"
 
 namespace gl {
 namespace {
