@@ -115,3 +115,13 @@ void VirtualRun::Finish() {
     }
     RunMessageLoop(PollMessages);
 }
+
+StillsLoop::StillsLoop(VirtualRun& run_, std::set<std::int64_t> stills_)
+    : run(run_), stills(std::move(stills_)), last(stills.empty() ? -1 : *stills.rbegin()) {}
+
+bool StillsLoop::DrawNext() {
+    if (Done()) return false;
+    const bool drawn = run.RenderFrame(next, NextIsStill());
+    ++next;
+    return drawn;
+}

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <string>
 
@@ -57,4 +58,24 @@ private:
     bool finished = false;
     bool drawingPixels = true;
     picture::ArgbImage readBack;
+};
+
+// Stills of chosen frames: frames 0 up to the last of them, the frames in between without their
+// pixel work (the show's state never depends on it). Driven a frame at a time, so that the page
+// can give its thread back to the browser between slices of frames.
+class StillsLoop {
+public:
+    StillsLoop(VirtualRun& run, std::set<std::int64_t> stills);
+
+    bool Done() const { return next > last; }
+    std::int64_t NextFrame() const { return next; }
+    bool NextIsStill() const { return stills.count(next) > 0; }
+    std::int64_t LastFrame() const { return last; }
+    // Draws the next frame, in full when it is a still; false when the show ended before it.
+    bool DrawNext();
+
+private:
+    VirtualRun& run;
+    std::set<std::int64_t> stills;
+    std::int64_t next = 0, last;
 };

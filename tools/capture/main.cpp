@@ -88,11 +88,13 @@ int MakeStills(VirtualRun& runner, const capture::Options& options) {
     std::set<std::int64_t> pictures, traces;
     for (double t : options.pictureTimes) pictures.insert(runner.FrameAt(t));
     for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
-    const std::int64_t last =
-        std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
+    std::set<std::int64_t> stills = pictures;
+    stills.insert(traces.begin(), traces.end());
+    StillsLoop loop(runner, stills);
     picture::ArgbImage image;
     int status = 0;
-    EachFrame(last, options.fps, [&](std::int64_t n) {
+    // EachFrame counts the frames as the loop draws them, from 0.
+    EachFrame(loop.LastFrame(), options.fps, [&](std::int64_t n) {
         const bool picture = pictures.count(n) > 0, trace = traces.count(n) > 0;
         // The loading picture was the device's first frame.
         if (trace && d3d8::trace::StartTraceRecording(runner.GetEngine()->device, options.outFolder, UINT(n + 1), 1) !=
@@ -100,8 +102,7 @@ int MakeStills(VirtualRun& runner, const capture::Options& options) {
             status = Fail("cannot record a trace into " + options.outFolder);
             return false;
         }
-        // Frames nobody sees run without their pixel work: the show's state never depends on it.
-        if (!runner.RenderFrame(n, picture || trace)) return false;
+        if (!loop.DrawNext()) return false;
         if (picture) {
             const fs::path file = fs::path(options.outFolder) / PictureName(runner.TimeOf(n));
             if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
