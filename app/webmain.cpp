@@ -17,6 +17,7 @@
 #include "app/virtualrun.h"
 #include "app/window.h"
 #include "platform/win32/turnloop.h"
+#include "show/showstate.h"
 
 namespace {
 
@@ -92,13 +93,24 @@ EM_JS(void, TellPagePrepared, (), {
     if (typeof Module.onPrepared === "function") Module.onPrepared();
 });
 
+// What the page may compare with the music it hears: when each show frame began and the show
+// time it draws (Module.shownFrame, a new object each frame).
+EM_JS(void, TellPageShownFrame, (double showMs), {
+    Module.shownFrame = {at: performance.now(), showMs};
+});
+
+void RenderShownFrame() {
+    TellPageShownFrame(static_cast<double>(ShowClock.ElapsedMs()));
+    RenderFrame();
+}
+
 // The idle turns until the click: nothing is drawn. Sound may start only after a click in the
 // page, so the music starts here, in the first turn after it, with the show.
 void WaitForTheStart() {
     if (!startAsked) return;
     StartPlaying();
-    SetIdleCallback(RenderFrame);
-    RenderFrame();
+    SetIdleCallback(RenderShownFrame);
+    RenderShownFrame();
 }
 
 int RunPreparedProgram() {

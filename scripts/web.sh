@@ -30,7 +30,7 @@ cmake --build build-web --target show
 
 site=build-web/site
 mkdir -p "$site/data"
-cp web/index.html web/page.js web/show.css "$site/"
+cp web/index.html web/page.js web/audio-worklet.js web/show.css "$site/"
 cp build/z3dinit.conf "$site/"
 rm -rf "$site/data" && cp -r build/data "$site/data"
 # The list of files the page downloads into the show's file system, with their sizes.

@@ -35,7 +35,7 @@ FMOD_BOOL FSOUND_SetHWND(void* hwnd);
 FMOD_BOOL FSOUND_SetOutput(int outputtype);
 // Before FSOUND_Init: milliseconds of sound mixed ahead (25-2000). The device mixes in blocks of
 // a quarter of that, natively never more than 512 frames, so the music stays close to the picture
-// (the browser mixes on the page's thread between frames and keeps the whole quarter).
+// (the browser mixes blocks of the whole quarter on the page's thread, a second ahead of what is heard).
 FMOD_BOOL FSOUND_SetBufferSize(int len_ms);
 FMOD_BOOL FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags);
 void FSOUND_Close();

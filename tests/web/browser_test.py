@@ -18,6 +18,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+import avsync
 import browser
 
 SITE = COMPARE = GOLDEN = None
@@ -56,7 +57,7 @@ class Page(unittest.TestCase):
             browser.wait_for_state(driver, {"playing"}, 120)
             time.sleep(3)
             audio = driver.execute_script(
-                "const a = window.show.audio;"
+                "const a = window.show.showAudio;"
                 "return a && {state: a.context.state, blocks: a.blocks, peak: a.peak, latency: a.latency};")
             self.assertIsNotNone(audio, "no audio graph")
             self.assertEqual(audio["state"], "running")
@@ -67,8 +68,30 @@ class Page(unittest.TestCase):
             ActionChains(driver).send_keys(Keys.ESCAPE).perform()
             browser.wait_for_state(driver, {"ended"}, 30)
             self.assertTrue(driver.find_element(By.ID, "replay").is_displayed())
-            self.assertEqual(driver.execute_script("return window.show.audio.context.state"), "closed")
+            self.assertEqual(driver.execute_script("return window.show.showAudio.context.state"), "closed")
             self.assertEqual(browser.console_errors(driver), [])
+
+    def test_music_heard_keeps_to_the_picture_through_a_stalled_page(self):
+        # The native build beside the comparison tool (build/tests/golden/golden_compare) renders
+        # the song offline.
+        song, rate = avsync.offline_song(pathlib.Path(COMPARE).resolve().parents[2])
+        with browser.chromium() as driver:
+            avsync.install_tap(driver)
+            driver.get(self.address)
+            browser.wait_for_state(driver, {"ready"}, 60)
+            driver.find_element(By.ID, "start").click()
+            browser.wait_for_state(driver, {"playing"}, 120)
+            at_start = avsync.music_late_ms(driver, song, rate, 2.0)
+            # Half a second without the page's thread: a long frame, a busy tab.
+            driver.execute_script("const end = performance.now() + 500; while (performance.now() < end) {}")
+            shown_s = driver.execute_script("return window.show.shownFrame.showMs") / 1000
+            after_stall = avsync.music_late_ms(driver, song, rate, shown_s + 1.0)
+            self.assertEqual(driver.execute_script("return window.show.showAudio.underruns"), 0,
+                             "the music broke up while the page stalled")
+            for moment, late in (("at the start", at_start), ("after the stall", after_stall)):
+                with self.subTest(moment=moment):
+                    self.assertIsNotNone(late, "the music heard is not the song's")
+                    self.assertLess(abs(late), 30, f"the music is {late:.0f} ms behind the picture")
 
     def test_frames_match_the_golden_frames(self):
         with tempfile.TemporaryDirectory(prefix="ostrel-web-frames-") as folder, browser.chromium() as driver:
