@@ -416,13 +416,15 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
         // before any later draw or blit that reads what they drew).
         presentedTexture_ = targets_.ExchangeTexture(backBuffer, presentedTexture_);
         AttachPresentedImage();
-    } else {
+    } else if (!PixelWorkSkipped()) {
         // The presented image is kept (resolved from multisampling) for read-back.
         BlitFramebuffer(source.fbo, presentedFbo_, w, h);
     }
-    GLsync drawn = presenter_ ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    // A frame without pixels has nothing to show: its copies would be most of its cost.
+    const bool shown = presenter_ && !PixelWorkSkipped();
+    GLsync drawn = shown ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     LimitFramesInFlight();
-    if (presenter_) {
+    if (shown) {
         int drawableWidth = w, drawableHeight = h;
         if (!context_->Offscreen()) context_->DrawableSize(&drawableWidth, &drawableHeight);
         presenter_->Show(presentedTexture_, drawn, w, h, drawableWidth, drawableHeight);
