@@ -87,5 +87,5 @@ if [ "$(cat "$apt_dir/sources.list.d/deb-src.sources" 2>/dev/null)" != "$sources
 fi
 if [ $changed -eq 1 ] || ! APT_CONFIG=$web_apt_config apt-get source --print-uris -q zlib >/dev/null 2>&1; then
   echo "Reading Debian's source package lists into $apt_dir"
-  APT_CONFIG=$web_apt_config apt-get -o DPkg::Lock::Timeout=900 update -q
+  APT_CONFIG=$web_apt_config apt-get -o DPkg::Lock::Timeout=900 update -qq
 fi

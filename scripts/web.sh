@@ -24,8 +24,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target ostrel_data ostrel_music
 
 scripts/web-libs.sh build-web/libs
+# emcmake echoes the command it runs; CMake's own warnings still show.
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCHMARKS=OFF \
-  -DOSTREL_WEB_LIBS="$PWD/build-web/libs/prefix" >/dev/null
+  -DOSTREL_WEB_LIBS="$PWD/build-web/libs/prefix" 2> >(grep -v '^configure: cmake ' >&2) >/dev/null
 cmake --build build-web --target show
 
 site=build-web/site
