@@ -22,9 +22,12 @@ Module.showAudio = {
   underruns: 0,
   // performance.now() when the music was asked to start; null when it is not playing.
   startedAt: null,
-  // The music did not start in time (the context stayed suspended, the worklet did not load):
-  // the show's clock runs on without it.
-  givenUp: false,
+  // How long the show's clock waits at the music's start for the output to begin; an output
+  // that begins later (Firefox's takes a second or two; a browser may keep it suspended until
+  // the viewer allows sound) joins the clock where it stands then.
+  waitMs: 500,
+  joined: false,  // the worklet is being fed
+  skippedFrames: 0,  // song frames mixed and dropped when the music joined late
 
   // Opens a context at the show's mixing rate and loads the worklet; false without Web Audio.
   open(rate, blockFrames) {
@@ -54,10 +57,30 @@ Module.showAudio = {
       this.node = new AudioWorkletNode(this.context, "show-music", { numberOfInputs: 0, outputChannelCount: [2] });
       this.node.port.onmessage = (event) => this.reported(event.data);
       this.node.connect(this.context.destination);
-      this.latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
-      // A little at once, so that the music starts soon; the rest as the worklet plays.
-      this.mixAhead(4 * this.blockFrames);
+      this.context.addEventListener("statechange", () => this.join());
+      this.join();
     }, () => {});
+  },
+
+  // Starts feeding the worklet once the output runs: from the song's start, or as far into it
+  // as the show's clock went meanwhile.
+  join() {
+    if (this.joined || !this.node || this.context.state !== "running") return;
+    this.joined = true;
+    this.latency = (this.context.baseLatency || 0) + (this.context.outputLatency || 0);
+    const behind = this.waitedSeconds();
+    if (behind > 0) {
+      const blocks = Math.ceil((behind + this.latency) * this.rate / this.blockFrames);
+      for (let i = 0; i < blocks; ++i) Module._ostrel_mix_audio_block(this.blockFrames);
+      this.skippedFrames = blocks * this.blockFrames;
+    }
+    // A little at once, so that the music starts soon; the rest as the worklet plays.
+    this.mixAhead(4 * this.blockFrames);
+  },
+
+  // The show's clock while no music is heard: still for waitMs from the start, then running.
+  waitedSeconds() {
+    return Math.max(0, performance.now() - this.startedAt - this.waitMs) / 1000;
   },
 
   close() {
@@ -95,29 +118,28 @@ Module.showAudio = {
     }
   },
 
-  // Seconds of the song heard so far: 0 until its first frame reaches the output, then what the
-  // output plays now, standing still where the worklet ran dry; -1 when the music does not lead
-  // the show's clock (not started, closed, or it did not start within a second).
+  // Seconds of the song heard so far, which the show's clock follows from the music's start to
+  // its end (-1 outside them): the song's frame that the output plays now, standing still where
+  // the worklet ran dry or the output stopped; before the output plays the first one,
+  // waitedSeconds.
   heardSeconds() {
-    if (this.startedAt === null || this.givenUp) return -1;
-    if (this.positions.length === 0) {
-      if (performance.now() - this.startedAt < 1000) return 0;
-      console.warn("No sound: the browser did not start the audio output; the show runs silent.");
-      this.givenUp = true;
-      return -1;
-    }
+    if (this.startedAt === null) return -1;
+    if (this.positions.length === 0) return this.waitedSeconds();
     // The reports run ahead of what is heard by the output's latency: the one that holds is
     // the last whose frame is heard already.
     const heardFrame = this.heardContextSeconds() * this.rate;
     let i = this.positions.length - 1;
     while (i > 0 && this.positions[i].frame > heardFrame) --i;
     const position = this.positions[i];
-    if (position.frame > heardFrame) return 0;
-    if (!position.playing) return position.songFrame / this.rate;
-    // The worklet cannot have played more than it had queued then and was sent since: that is
-    // where it ran dry if the page stalled before its next report came in.
-    const playable = position.queuedFrames + this.postedFrames - position.postedBefore;
-    return (position.songFrame + Math.min(heardFrame - position.frame, playable)) / this.rate;
+    if (position.frame > heardFrame) return this.waitedSeconds();
+    let songFrame = this.skippedFrames + position.songFrame;
+    if (position.playing) {
+      // The worklet cannot have played more than it had queued then and was sent since: that
+      // is where it ran dry if the page stalled before its next report came in.
+      const playable = position.queuedFrames + this.postedFrames - position.postedBefore;
+      songFrame += Math.min(heardFrame - position.frame, playable);
+    }
+    return songFrame / this.rate;
   },
 
   // The context time that the output plays at this moment: the output's own timestamp, carried

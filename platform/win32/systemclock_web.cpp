@@ -1,8 +1,8 @@
 // The browser's clock, in the same nanosecond ticks as natively. While the music plays it follows
 // the sound that is heard (the audio output's own position, Module.showAudio.heardSeconds), so
 // the picture shows what is heard and whatever stops the sound (a frozen tab, a page that stalls
-// longer than the music mixed ahead) stops the clock with it; before the music, without it, or
-// when the browser does not start it, it follows performance.now(). It never goes back.
+// longer than the music mixed ahead) stops the clock with it; before the music and without it, it
+// follows performance.now(). It never goes back.
 // Sleep returns at once: the page's thread must not block (the browser would freeze); the
 // message loop already gives the thread back to the browser between frames, which is what the
 // program's Sleep is there for.

@@ -93,6 +93,29 @@ class Page(unittest.TestCase):
                     self.assertIsNotNone(late, "the music heard is not the song's")
                     self.assertLess(abs(late), 30, f"the music is {late:.0f} ms behind the picture")
 
+    def test_an_output_that_starts_late_joins_the_picture_where_it_stands(self):
+        # As Firefox's output does (a second or two after the click), or a browser that keeps
+        # sound off for a while: the show runs on meanwhile, and the music joins it in step.
+        song, rate = avsync.offline_song(pathlib.Path(COMPARE).resolve().parents[2])
+        with browser.chromium() as driver:
+            avsync.install_tap(driver)
+            driver.get(self.address)
+            browser.wait_for_state(driver, {"ready"}, 60)
+            driver.execute_script("""
+                const audio = window.show.showAudio, open = audio.open.bind(audio);
+                audio.open = (rate, frames) => {
+                  const opened = open(rate, frames), context = audio.context, resume = context.resume.bind(context);
+                  context.suspend();
+                  context.resume = () => new Promise((done) => setTimeout(() => done(resume()), 2000));
+                  return opened;
+                };""")
+            driver.find_element(By.ID, "start").click()
+            browser.wait_for_state(driver, {"playing"}, 120)
+            late = avsync.music_late_ms(driver, song, rate, 4.0)
+            self.assertGreater(driver.execute_script("return window.show.showAudio.skippedFrames"), 0)
+            self.assertIsNotNone(late, "the music heard is not the song's")
+            self.assertLess(abs(late), 30, f"the music is {late:.0f} ms behind the picture")
+
     def test_frames_match_the_golden_frames(self):
         with tempfile.TemporaryDirectory(prefix="ostrel-web-frames-") as folder, browser.chromium() as driver:
             width, height, fps = golden_capture()

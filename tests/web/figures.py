@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Figures of the browser build: the page's transfer size (with and without gzip), start-up in
-headless Chromium, and frames per second per effect in Chromium on SwiftShader beside the native
-program on llvmpipe, measured in the same run. A measuring tool, not a test.
+headless Chromium, how far the music heard trails the picture (at the start, after the page's
+thread stalled for 5 s, at 45 s), frames per second and the 95th percentile of frame periods per
+effect in Chromium on SwiftShader beside the native program on llvmpipe, measured in the same
+run, and how long ?at=90 takes. A measuring tool, not a test.
 
 Usage: figures.py SITE NATIVE_BUILD_DIR"""
 import gzip
@@ -14,10 +16,12 @@ import time
 
 from selenium.webdriver.common.by import By
 
+import avsync
 import browser
 
-# Show-time windows inside each effect: the heart scene, then the starfield.
-EFFECTS = {"heart scene": (4.0, 14.0), "starfield": (48.0, 58.0)}
+# Show-time windows inside each effect: the heart scene, the starfield, the closing.
+EFFECTS = {"heart scene": (4.0, 14.0), "starfield": (48.0, 58.0), "closing": (100.0, 110.0)}
+STALL_AT_S, STALL_S = 20.0, 5.0  # the page's thread held up, from this show time, this long
 
 
 def transfer_sizes(site):
@@ -34,8 +38,34 @@ def transfer_sizes(site):
     return rows
 
 
-def browser_figures(site):
+def shown_seconds(driver):
+    return driver.execute_script("return window.show.shownFrame ? window.show.shownFrame.showMs : 0") / 1000.0
+
+
+def wait_for_show_time(driver, seconds):
+    while shown_seconds(driver) < seconds:
+        time.sleep(0.05)
+
+
+def frame_rates(frames):
+    """Frames a second and the 95th percentile of frame periods (ms) in each effect's window, from
+    the start times and show times of the frames drawn."""
+    rates = {}
+    for name, (begin, end) in EFFECTS.items():
+        starts = sorted(at for at, show_ms in frames if begin * 1000 <= show_ms < end * 1000)
+        if len(starts) < 3:
+            rates[name] = None
+            continue
+        periods = sorted(b - a for a, b in zip(starts, starts[1:]))
+        rates[name] = ((len(starts) - 1) / ((starts[-1] - starts[0]) / 1000.0),
+                       periods[min(len(periods) - 1, int(0.95 * len(periods)))])
+    return rates
+
+
+def browser_figures(site, build):
+    song, rate = avsync.offline_song(build)
     with browser.served(site) as address, browser.chromium() as driver:
+        avsync.install_tap(driver)
         driver.get(address)
         browser.wait_for_state(driver, {"ready"}, 120)
         ready_ms = driver.execute_script("return performance.now()")
@@ -43,18 +73,25 @@ def browser_figures(site):
         browser.wait_for_state(driver, {"playing"}, 120)
         clicked_ms, first_ms = driver.execute_script(
             "return [window.showTiming.clicked, window.showTiming.firstFrame]")
+        late = {"at the start (1 s)": avsync.music_late_ms(driver, song, rate, 1.0)}
+        wait_for_show_time(driver, STALL_AT_S)
+        driver.execute_script("const end = performance.now() + arguments[0]; while (performance.now() < end) {}",
+                              STALL_S * 1000)
+        late[f"after the page stalled {STALL_S:.0f} s"] = avsync.music_late_ms(driver, song, rate,
+                                                                                shown_seconds(driver) + 2.0)
+        late["at 45 s"] = avsync.music_late_ms(driver, song, rate, 45.0)
+        underruns = driver.execute_script("return window.show.showAudio.underruns")
+        latency = driver.execute_script("return window.show.showAudio.latency")
+        wait_for_show_time(driver, EFFECTS["closing"][1])
+        frames = driver.execute_script("return outputTap.frames")
         start = time.monotonic()
-        fps = {}
-        for name, (begin, end) in EFFECTS.items():
-            time.sleep(max(0.0, begin - (time.monotonic() - start)))
-            frames0, t0 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            time.sleep(end - begin)
-            frames1, t1 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            fps[name] = (frames1 - frames0) / ((t1 - t0) / 1000.0)
-        latency = driver.execute_script("return window.show.audio && window.show.audio.latency")
+        driver.get(address + "?at=90")
+        browser.wait_for_state(driver, {"done", "failed"}, 300)
+        at_90_s = time.monotonic() - start
         return {"ready_ms": ready_ms, "click_to_first_frame_ms": first_ms - clicked_ms,
                 "load_to_first_frame_without_waiting_ms": ready_ms + (first_ms - clicked_ms),
-                "fps": fps, "audio_latency_s": latency}
+                "rates": frame_rates(frames), "audio_latency_s": latency, "music_late_ms": late,
+                "underruns": underruns, "at_90_s": at_90_s}
 
 
 def native_fps(build):
@@ -72,14 +109,20 @@ def main():
     print("Transfer size (bytes, raw / gzip -9):")
     for name, (raw, packed) in transfer_sizes(site).items():
         print(f"  {name:12s} {raw:10d} {packed:10d}")
-    figures = browser_figures(site)
+    figures = browser_figures(site, build)
     print(f"Page load to ready (data downloaded, WebAssembly compiled, the show prepared): {figures['ready_ms']:.0f} ms")
     print(f"Click to first show frame: {figures['click_to_first_frame_ms']:.0f} ms")
     print(f"Page load to first show frame, clicking at once: {figures['load_to_first_frame_without_waiting_ms']:.0f} ms")
-    print(f"Audio output latency: {figures['audio_latency_s'] * 1000:.0f} ms" if figures["audio_latency_s"] else
-          "Audio: no output")
-    for name, value in figures["fps"].items():
-        print(f"Chromium, SwiftShader, {name}: {value:.1f} frames a second (real time, animation frames)")
+    print(f"Audio output latency (the context's own figures): {figures['audio_latency_s'] * 1000:.0f} ms"
+          if figures["audio_latency_s"] else "Audio: no output")
+    print("Music heard behind the picture (the output tapped, found in the offline render; negative: ahead):")
+    for moment, late in figures["music_late_ms"].items():
+        print(f"  {moment}: " + (f"{late:.1f} ms" if late is not None else "the heard music was not found"))
+    print(f"Worklet underruns over the run: {figures['underruns']}")
+    for name, rate in figures["rates"].items():
+        print(f"Chromium, SwiftShader, {name}: " +
+              (f"{rate[0]:.1f} frames a second, 95th percentile frame period {rate[1]:.0f} ms" if rate else "no frames"))
+    print(f"Chromium, ?at=90 (60 frames a second, 800x600): {figures['at_90_s']:.1f} s from navigation to the frame")
     print("Native, llvmpipe (ostrel-capture --timing, frames drawn back to back):")
     print(native_fps(build))
 
