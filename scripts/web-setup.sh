@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need: Debian's emscripten, the tools to fetch and
-# unpack Debian source packages, Chromium with its WebDriver, and Selenium; sets up the apt
-# configuration that fetches source packages into build-web/apt/. Idempotent.
+# unpack Debian source packages, Chromium with its WebDriver, Selenium, and NumPy (the tests find
+# the music heard in the song); sets up the apt configuration that fetches source packages into
+# build-web/apt/. Idempotent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
