@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need: Debian's emscripten, the tools to fetch and
 # unpack Debian source packages (with a deb-src entry for the machine's own suites when there is
-# none), Chromium with its WebDriver, and Selenium. Idempotent.
+# none), Chromium with its WebDriver, and Selenium; Firefox ESR with Xvfb, and puppeteer-core from
+# npm (at the version tests/web/package-lock.json pins) that drives it. Idempotent.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(emscripten dpkg-dev python3 chromium chromium-driver python3-selenium)
+packages=(emscripten dpkg-dev python3 chromium chromium-driver python3-selenium firefox-esr xvfb xauth)
+# node and npm for the Firefox driver: Debian's, unless the machine has a node of its own.
+command -v npm >/dev/null || packages+=(nodejs npm)
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 apt_get() { DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 "$@"; }
@@ -57,4 +61,14 @@ if ! has_sources; then
 fi
 if [ $updated -eq 0 ] && ! apt-get source --print-uris -q zlib >/dev/null 2>&1; then
   apt_get update -q
+fi
+
+# The Firefox driver (tests/web/firefox_driver.js): puppeteer-core as package-lock.json pins it,
+# each package checked against the lock's hash; no install scripts run.
+npm_dir=build-web/npm
+if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+  echo "Installing puppeteer-core into $npm_dir"
+  mkdir -p "$npm_dir"
+  cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
+  npm ci --prefix "$npm_dir" --ignore-scripts --no-audit --no-fund --loglevel=error
 fi
