@@ -275,6 +275,15 @@ class PageTests:
             browser.wait_for_state(tab, {"failed"}, 30)
             self.assertIn("web server", browser.text(tab, "message"))
 
+    def test_a_wrong_at_value_is_reported(self):
+        with self.open_browser() as tab:
+            for query, wrong in (("at=abc", "--at"), ("at=3&fps=0", "--fps"), ("at=3&size=400", "--size")):
+                with self.subTest(query=query):
+                    tab.open(f"{self.address}?{query}")
+                    browser.wait_for_state(tab, {"done", "failed"}, 60)
+                    self.assertEqual(browser.page_state(tab), "failed")
+                    self.assertIn(wrong, browser.text(tab, "message"))
+
     def test_without_webgl2_the_page_says_so(self):
         options = {"chromium": {"flags": ["--disable-webgl2"]},
                    "firefox": {"prefs": {"webgl.enable-webgl2": False}}}[self.browser_name]
