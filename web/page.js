@@ -397,6 +397,20 @@ function listenForControls(start) {
   stage.focus();
 }
 
+// The title without the loading line, for the ready state: asked for once the show's own files
+// are in (it would only slow them down before), and on screen before the page says it is ready.
+function fetchTitleArt() {
+  document.getElementById("title-art").src = "title.jpg";
+}
+
+async function showTitleArt() {
+  try {
+    await document.getElementById("title-art").decode();
+  } catch (error) {
+    // Without it the ready state still shows the invitation over a black stage.
+  }
+}
+
 // --- The two ways to run -----------------------------------------------------------------------
 
 async function renderOneFrame(wasm, files, problems) {
@@ -433,7 +447,8 @@ async function playShow(wasm, files, problems) {
     page.state("preparing");
     const hooks = {
       failed: (text) => page.fail(text),
-      prepared() {
+      async prepared() {
+        await showTitleArt();
         timing.ready = timing.ready === null ? performance.now() : timing.ready;
         page.state("ready");
         if (startWhenPrepared) start();
@@ -481,6 +496,7 @@ async function main() {
     return page.fail(`The show could not be loaded: ${reason} Reloading the page may help.`);
   }
   const { wasm, files, problems } = loaded;
+  fetchTitleArt();
   if (query.has("at")) return renderOneFrame(wasm, files, problems);
   return playShow(wasm, files, problems);
 }

@@ -431,4 +431,35 @@ TEST_F(DeviceTest, PresentationParametersAreCheckedAndCompleted) {
     }
 }
 
+TEST_F(DeviceTest, ResizedBackBuffersKeepResourcesAndStates) {
+    ComPtr<IDirect3DTexture8> texture = MakeTexture(16, 16, 1);
+    device->SetTexture(0, texture.get());
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(device->ResizeBackBuffers(640, 480), D3D_OK);
+    IDirect3DSurface8* surface = nullptr;
+    D3DSURFACE_DESC desc{};
+    for (bool depth : {false, true}) {
+        ASSERT_EQ(depth ? device->GetDepthStencilSurface(&surface) : device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface),
+                  D3D_OK);
+        surface->GetDesc(&desc);
+        surface->Release();
+        EXPECT_EQ(desc.Width, 640u);
+        EXPECT_EQ(desc.Height, 480u);
+    }
+    D3DVIEWPORT8 viewport{};
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 640u);
+    EXPECT_EQ(viewport.Height, 480u);
+    IDirect3DBaseTexture8* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, texture.get());
+    if (bound) bound->Release();
+    DWORD lighting = TRUE;
+    device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    EXPECT_EQ(lighting, DWORD{FALSE});
+    device->SetTexture(0, nullptr);
+    EXPECT_TRUE(RefusedFor(Of(device->ResizeBackBuffers(0, 480)), d3d8::Failure::EmptyBackBuffer));
+    EXPECT_TRUE(RefusedFor(Of(device->ResizeBackBuffers(1u << 20, 480)), d3d8::Failure::BackBufferTooLarge));
+}
+
 }  // namespace

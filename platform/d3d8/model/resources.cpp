@@ -105,6 +105,12 @@ ModelSurface::ModelSurface(ModelTexture* texture, UINT level, UINT width, UINT h
       usage_(texture->Usage()),
       storage_(storage) {}
 
+void ModelSurface::ResizeDeviceSurface(UINT width, UINT height) {
+    width_ = width;
+    height_ = height;
+    MarkChanged();
+}
+
 ULONG ModelSurface::AddRef() { return texture_ ? texture_->AddRef() : AddPublic(); }
 ULONG ModelSurface::Release() { return texture_ ? texture_->Release() : ReleasePublic(); }
 
