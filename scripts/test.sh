@@ -24,11 +24,12 @@ for kind in release asan; do
 done
 
 # The show in a browser: the page built with emscripten, played and compared with the golden
-# frames in headless Chromium (tests/web). Frames go to a fresh temporary folder.
+# frames in headless Chromium and in Firefox ESR, which needs an X server for its WebGL2
+# (tests/web). Frames and changed copies of the site go to fresh temporary folders.
 echo "== tests (browser) =="
 if scripts/web.sh --build-only; then
-  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/web/browser_test.py build-web/site \
-    build/tests/golden/golden_compare tests/golden/frames || status=1
+  PYTHONDONTWRITEBYTECODE=1 xvfb-run -a -s "-screen 0 2560x1600x24" /usr/bin/python3 tests/web/browser_test.py \
+    build-web/site build/tests/golden/golden_compare tests/golden/frames || status=1
 else
   status=1
 fi

@@ -179,7 +179,7 @@ class FirefoxTab:
         return self.call("run", body)
 
     def press(self, key):
-        self.call("press", key)
+        self.call("press", {"Space": " "}.get(key, key))
 
     def click(self, element_id):
         self.call("click", element_id)
@@ -221,6 +221,7 @@ def firefox(prefs=None, viewport=DEFAULT_VIEWPORT):
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        process.stdout.close()
         shutil.rmtree(profile, ignore_errors=True)
 
 

@@ -184,7 +184,7 @@ class PageTests:
             tab.press("Escape")
             browser.wait_for_state(tab, {"ended"}, 30)
             self.assertTrue(browser.displayed(tab, "replay"))
-            self.assertEqual(tab.run("return window.show.audio.context.state"), "closed")
+            self.wait_for(tab, "return window.show.audio.context.state", "closed")
             self.assertEqual(tab.errors(), [])
 
     def test_a_click_or_a_tap_on_the_picture_starts_the_show(self):
@@ -292,31 +292,43 @@ class PageTests:
             browser.wait_for_state(tab, {"no-webgl2"}, 30)
             self.assertIn("WebGL2", browser.text(tab, "message"))
 
-    def test_full_screen_and_mute_from_keys_and_buttons(self):
+    def test_mute_and_full_screen_from_keys_and_buttons(self):
         with self.open_browser() as tab:
             tab.open(self.address)
             browser.wait_for_state(tab, {"ready"}, 120)
             tab.press("Space")
             browser.wait_for_state(tab, {"playing"}, 120)
-            full = "return !!document.fullscreenElement"
-            for toggle in (lambda: tab.press("f"), lambda: tab.double_click("canvas")):
-                toggle()
-                self.wait_for(tab, full, True)
-                toggle()
-                self.wait_for(tab, full, False)
             gain = "const a = window.show.audio; return a && a.muteGain ? a.muteGain.gain.value : 1"
             tab.press("m")
             self.wait_for(tab, gain, 0)
             self.assertEqual(browser.text(tab, "mute"), "Unmute")
             tab.click("mute")
             self.wait_for(tab, gain, 1)
+            full = "return !!document.fullscreenElement"
+            for name, toggle in (("F", lambda: tab.press("f")), ("double-click", lambda: tab.double_click("canvas"))):
+                with self.subTest(full_screen=name):
+                    toggle()
+                    if not self.wait_for(tab, full, True, fails=False):
+                        # Firefox under Xvfb, with no window manager, refuses every request.
+                        refused = tab.run("return document.documentElement.requestFullscreen()"
+                                          "  .then(() => document.exitFullscreen().then(() => false), () => true)")
+                        if refused:
+                            self.skipTest(f"{self.browser_name} refuses full screen here")
+                        self.fail(f"{name} did not go full screen")
+                    toggle()
+                    self.wait_for(tab, full, False)
             self.assertEqual(browser.page_state(tab), "playing")
 
-    def wait_for(self, tab, script, value, timeout=10):
+    def wait_for(self, tab, script, value, timeout=10, fails=True):
+        """Waits until the script gives `value`; false (or with `fails`, a failure) if it never does."""
         deadline = time.monotonic() + timeout
         while tab.run(script) != value:
-            self.assertLess(time.monotonic(), deadline, f"{script!r} never gave {value!r}")
+            if time.monotonic() > deadline:
+                if fails:
+                    self.fail(f"{script!r} never gave {value!r}")
+                return False
             time.sleep(0.1)
+        return True
 
 
 def test_classes(names):
