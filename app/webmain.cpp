@@ -87,6 +87,7 @@ int RunAt(const StillsRequest& request) {
         ReportAtFailure("the show could not start");
         return 1;
     }
+    windowsystem::PlaceCanvas(windowsystem::ChooseCanvasPlace());
     std::set<std::int64_t> stills;
     for (double t : request.times) stills.insert(run.runner->FrameAt(t));
     run.loop = new StillsLoop(*run.runner, stills);

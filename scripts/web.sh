@@ -2,7 +2,8 @@
 # Installs what is missing, builds the show for the browser into build-web/ and serves it on a
 # local port. Usage: scripts/web.sh [--build-only] [--port N]
 # build-web/site/ then holds the page (web/ and its pictures from datagen), show.js and show.wasm,
-# and the data files beside them, with files.json listing them all; build-web/libs/ caches the WebAssembly libraries.
+# and the data files beside them, with files.json listing them all; build-web/libs/ caches the
+# WebAssembly libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1 port=8000

@@ -355,6 +355,8 @@ function watchSound(show) {
   }, 1500);
 }
 
+// From the first paint: the controls work while the show loads; `start` does nothing until the
+// show is ready.
 function listenForControls(start) {
   const stage = document.getElementById("stage");
   document.getElementById("fullscreen").addEventListener("click", toggleFullScreen);
@@ -430,6 +432,8 @@ async function renderOneFrame(wasm, files, problems) {
 
 // The program prepares the show (engine, loading picture, scenes, textures) before the click, so
 // that the click starts it at once; a replay prepares a fresh run and starts it when it is ready.
+let startShow = () => {};
+
 async function playShow(wasm, files, problems) {
   let run = null;
   const start = () => {
@@ -471,7 +475,7 @@ async function playShow(wasm, files, problems) {
     if (fatal) return page.fail(fatal);
     show.callMain(programArguments());
   };
-  listenForControls(start);
+  startShow = start;
   document.getElementById("replay").addEventListener("click", () => prepare(true));
   await prepare(false);
 }
@@ -483,6 +487,7 @@ async function main() {
     return page.fail("This page has to be served by a web server: browsers do not let a page opened "
       + "as a file load its program and data. scripts/web.sh serves it on http://127.0.0.1:8000/.");
   }
+  if (!query.has("at")) listenForControls(() => startShow());
   if (!hasWebGL2()) {
     page.message("This show needs WebGL2, which this browser does not offer or has turned off.");
     page.state("no-webgl2");

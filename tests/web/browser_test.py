@@ -199,6 +199,7 @@ class PageTests:
             tab.resize(390, 844, 3)
             tab.open(self.address)
             browser.wait_for_state(tab, {"ready"}, 120)
+            self.keep_screenshot(tab, "phone-ready")
             tab.click("start")
             self.wait_until_playing(tab)
             self.keep_screenshot(tab, "phone-upright")
@@ -216,12 +217,19 @@ class PageTests:
                                            delta=2)
                     self.assertAlmostEqual(canvas["left"] * 2 + canvas["shownWidth"], width, delta=2)
                     self.assertAlmostEqual(canvas["top"] * 2 + canvas["shownHeight"], height, delta=2)
-                    # Its back buffer is the shown size in device pixels, up to the cap.
+                    # Its back buffer is the shown size in device pixels (1170 x 878 upright, 1170 x 878 at
+                    # 1560 x 1170 across), down to what a software rasteriser fills at 30 frames a second.
                     self.assertAlmostEqual(canvas["width"] / canvas["height"], 4 / 3, delta=0.01)
                     self.assertLessEqual(canvas["width"], round(canvas["shownWidth"] * canvas["scale"]) + 1)
-                    self.assertGreaterEqual(canvas["width"], 320)
+                    self.assertEqual((canvas["width"], canvas["height"]), (1024, 768))
             self.keep_screenshot(tab, "phone-across")
             self.assertEqual(tab.errors(), [])
+            # A fixed size stays whatever the screen.
+            tab.open(f"{self.address}?size=400x300")
+            browser.wait_for_state(tab, {"ready"}, 120)
+            tab.press("Enter")
+            self.wait_until_playing(tab, seconds=1)
+            self.assertEqual(tab.run("const c = document.getElementById('canvas'); return [c.width, c.height]"), [400, 300])
 
     def test_frames_match_the_golden_frames(self):
         with tempfile.TemporaryDirectory(prefix="ostrel-web-frames-") as folder, self.open_browser() as tab:
