@@ -23,6 +23,7 @@ const page = {
     const note = document.getElementById("note");
     note.textContent = text;
     note.classList.toggle("shown", text !== "");
+    document.body.classList.toggle("noted", text !== "");
   },
 };
 const query = new URLSearchParams(location.search);
@@ -359,6 +360,7 @@ function watchSound(show) {
 // show is ready.
 function listenForControls(start) {
   const stage = document.getElementById("stage");
+  if (matchMedia("(pointer: coarse)").matches) document.getElementById("start").textContent = "Tap to start";
   document.getElementById("fullscreen").addEventListener("click", toggleFullScreen);
   document.getElementById("mute").addEventListener("click", () => sound.toggle());
   document.getElementById("sound-on").addEventListener("click", () => {
