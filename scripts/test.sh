@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer configurations and runs every
-# test in both, then the Debian package's and the browser's tests. Tests labelled "xvfb" need a real X server and run under xvfb-run. Fails also when
-# the run leaves the working tree other than it found it: tests write into temporary folders only.
+# test in both, then the Debian package's and the browser's tests. Tests labelled "xvfb" need a
+# real X server and run under xvfb-run. Fails also when the run leaves the working tree other
+# than it found it: tests write into temporary folders only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
