@@ -13,14 +13,19 @@ expect() {  # expect DESCRIPTION COMMAND...
   shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
-# The launcher in a clean environment: no display, so the capture renders offscreen.
+# The launcher in a clean environment: no display, so the capture renders offscreen. The GL
+# profile and the sanitizers' settings of the test run pass through.
 launch() {  # launch FOLDER NAME [VAR=VALUE...] -- ARGS...
   local folder=$1 name=$2
   shift 2
   local vars=()
   while [ "$1" != -- ]; do vars+=("$1"); shift; done
   shift
-  (cd "$folder" && env -i PATH=/usr/bin:/bin ${OSTREL_GL:+OSTREL_GL=$OSTREL_GL} "${vars[@]}" "$launcher_folder/$name" "$@")
+  local name_value
+  for name_value in OSTREL_GL ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!name_value:-}" ] && vars=("$name_value=${!name_value}" "${vars[@]}")
+  done
+  (cd "$folder" && env -i PATH=/usr/bin:/bin "${vars[@]}" "$launcher_folder/$name" "$@")
 }
 mkdir -p "$work/home" "$work/started/here"
 
