@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the show for the browser into build-web/ and serves it on a
 # local port. Usage: scripts/web.sh [--build-only] [--port N]
-# build-web/site/ then holds the page (web/ and its pictures from datagen), show.js and show.wasm,
+# build-web/site/ then holds the page (web/, its title picture and the show's icon), show.js and show.wasm,
 # and the data files beside them, with files.json listing them all; build-web/libs/ caches the
 # WebAssembly libraries.
 set -euo pipefail
@@ -22,7 +22,7 @@ scripts/web-setup.sh
 
 # The data files are the native build's: the content generator and the music are native tools.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target ostrel_data ostrel_music
+cmake --build build --target ostrel_data ostrel_music ostrel_icon
 
 scripts/web-libs.sh build-web/libs
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCHMARKS=OFF \
@@ -31,7 +31,8 @@ cmake --build build-web --target show
 
 site=build-web/site
 mkdir -p "$site/data"
-cp web/index.html web/page.js web/show.css build/page/title.jpg build/page/icon.png "$site/"
+cp web/index.html web/page.js web/show.css build/page/title.jpg "$site/"
+cp build/packaging/icons/64x64/apps/ostrel.png "$site/icon.png"
 cp build/z3dinit.conf "$site/"
 rm -rf "$site/data" && cp -r build/data "$site/data"
 # What the page downloads, with the sizes it checks: the program, and the files it puts into the

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         "datagen");
     app.add_option("OUTPUT_FOLDER", folder, "where the data goes")->required();
     app.add_option("FONT_FOLDER", fonts, "the folder of the DejaVu fonts")->required();
-    app.add_option("--page", pageFolder, "also write the browser page's title picture and icon into this folder");
+    app.add_option("--page", pageFolder, "also write the browser page's title picture into this folder");
     if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     const datagen::Fonts faces{(fonts / "DejaVuSerif-Bold.ttf").string(), (fonts / "DejaVuSans.ttf").string(),
                                (fonts / "DejaVuSans-Bold.ttf").string()};

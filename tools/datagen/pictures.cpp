@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "show/contentnames.h"
@@ -17,17 +16,6 @@ namespace datagen {
 namespace {
 
 float Fract(float x) { return x - std::floor(x); }
-
-// Where the title "Ostrel" is set in the loading picture.
-struct TitleText {
-    static constexpr const char* text = "Ostrel";
-    static constexpr float pixelSize = 150;
-    static constexpr float centreX = 512;
-    static float Baseline() {
-        const float visible = LoadingVisibleHeight();
-        return 768 * (1 - visible) / 2 + 768 * visible * 0.52f;
-    }
-};
 
 // Dark violet night with a soft pink glow, the title and (for the program) a loading line inside
 // the part of the picture that the loading plane shows.
@@ -46,51 +34,10 @@ Picture LoadingPicture(const Fonts& fonts, bool withLoadingLine = true) {
     const float visible = LoadingVisibleHeight();
     const float top = 768 * (1 - visible) / 2, height = 768 * visible;
     const Font serif(fonts.serifBold), sans(fonts.sans);
-    serif.Draw(p, TitleText::text, TitleText::pixelSize, TitleText::centreX, TitleText::Baseline(),
-               Colour::Bytes(255, 236, 214));
+    serif.Draw(p, "Ostrel", 150, 512, top + height * 0.52f, Colour::Bytes(255, 236, 214));
     sans.Draw(p, "for Vantorel & Quessa", 30, 512, top + height * 0.66f, Colour::Bytes(255, 170, 190));
     if (withLoadingLine) sans.Draw(p, "loading . . .", 22, 512, top + height * 0.90f, Colour::Bytes(190, 180, 230));
     return p;
-}
-
-// A square of `source` (left, top, side in its pixels) scaled down to size x size, each pixel the
-// mean of the source pixels whose centres fall inside it.
-Picture SquareScaledDown(const Picture& source, int left, int top, int side, int size) {
-    Picture p(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int x0 = left + x * side / size, x1 = left + (x + 1) * side / size;
-            const int y0 = top + y * side / size, y1 = top + (y + 1) * side / size;
-            Colour sum{0, 0, 0, 0};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const Colour& c = source.At(std::clamp(sx, 0, source.Width() - 1), std::clamp(sy, 0, source.Height() - 1));
-                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
-                }
-            const float n = float(std::max(1, (x1 - x0) * (y1 - y0)));
-            p.At(x, y) = {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
-        }
-    }
-    return p;
-}
-
-// The page's icon: the title's first letter on its night sky, from the title picture. The letter is
-// set alone where it stands in the title (the same pen position) to find its ink.
-Picture IconPicture(const Fonts& fonts, const Picture& title) {
-    const Font serif(fonts.serifBold);
-    const float wordLeft = TitleText::centreX - serif.Measure(TitleText::text, TitleText::pixelSize) / 2;
-    Picture letter(title.Width(), title.Height());
-    serif.Draw(letter, "O", TitleText::pixelSize, wordLeft + serif.Measure("O", TitleText::pixelSize) / 2,
-               TitleText::Baseline(), Colour{1, 1, 1, 1});
-    int left = letter.Width(), right = -1, top = letter.Height(), bottom = -1;
-    for (int y = 0; y < letter.Height(); ++y)
-        for (int x = 0; x < letter.Width(); ++x)
-            if (letter.At(x, y).r > 0.5f) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    const int side = int(std::max(right - left, bottom - top) * 1.2f);
-    return SquareScaledDown(title, (left + right - side) / 2, (top + bottom - side) / 2, side, 64);
 }
 
 const char* const ScrollerLines[] = {
@@ -363,13 +310,10 @@ bool WritePictures(const std::string& folder, const Fonts& fonts) {
 }
 
 bool WritePagePictures(const std::string& folder, const Fonts& fonts) {
-    const Picture title = LoadingPicture(fonts, false);
-    for (const auto& [name, ok] : {std::pair{"title.jpg", title.SaveJpeg(folder + "/title.jpg")},
-                                   std::pair{"icon.png", IconPicture(fonts, title).SavePng(folder + "/icon.png", false)}}) {
-        if (!ok) {
-            std::fprintf(stderr, "datagen: cannot write %s/%s\n", folder.c_str(), name);
-            return false;
-        }
+    const std::string path = folder + "/title.jpg";
+    if (!LoadingPicture(fonts, false).SaveJpeg(path)) {
+        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+        return false;
     }
     return true;
 }
