@@ -22,7 +22,7 @@ constexpr UINT kMaxIndexedVertices = 65536;
 std::string F(float value) { return FormatFloat(value); }
 
 // A command's name as every trace line of it starts.
-std::string Name(Command command) { return CommandName(command); }
+std::string Name(Command command) { return std::string(CommandName(command)); }
 
 std::string Colour(const D3DCOLORVALUE& c) { return F(c.r) + " " + F(c.g) + " " + F(c.b) + " " + F(c.a); }
 
