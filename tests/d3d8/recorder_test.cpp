@@ -52,10 +52,10 @@ TEST_F(DeviceTest, DrawsCarryTheBytesTheyRead) {
     ASSERT_TRUE(call && call->draw);
     const RecordedDraw& draw = *call->draw;
     EXPECT_EQ(draw.primitiveCount, 2u);
-    EXPECT_EQ(draw.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
-    ASSERT_EQ(draw.indices.size(), 12u);
+    EXPECT_EQ(draw.layout.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+    ASSERT_EQ(draw.indexBytes.size(), 12u);
     EXPECT_EQ(draw.Index(5), 4u);
-    ASSERT_EQ(draw.vertices.size(), 4u * 16);  // vertices 1..4 only
+    ASSERT_EQ(draw.vertexBytes.size(), 4u * 16);  // vertices 1..4 only
     DWORD colour = 0;
     std::memcpy(&colour, draw.Vertex(draw.Index(5) - draw.minIndex) + 12, 4);
     EXPECT_EQ(colour, 5u);

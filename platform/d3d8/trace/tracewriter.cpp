@@ -357,10 +357,9 @@ void TraceWriter::WriteExpanded(const RecordedDraw& draw, const FvfLayout& layou
 }
 
 void TraceWriter::Draw(ModelDevice& device, const RecordedDraw& draw) {
-    FvfLayout layout;
-    if (!DecodeFvf(draw.fvf, &layout)) return;
+    const FvfLayout& layout = draw.layout;
     BindTextures(device);
-    if (draw.fvf != fvf_) VertexShader(draw.fvf);
+    if (layout.fvf != fvf_) VertexShader(layout.fvf);
     if (!draw.indexed) {
         Line(Name(Command::DrawPrimitiveUP) + " " + std::to_string(draw.type) + " " +
              std::to_string(draw.primitiveCount));
