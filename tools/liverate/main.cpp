@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/win32/perfcounter.h"
+#include "show/showpicture.h"
 #include "show/showstate.h"
 #include "show/showtimes.h"
 #include "tools/capture/frametimes.h"
@@ -96,10 +97,10 @@ void Report() {
 int main(int argc, char** argv) {
     CLI::App app{"The show in the program's own loop on the real clock: frames a second and frame periods per part.",
                  "ostrel-liverate"};
-    int width = 800, height = 600;
+    int width = ShowPictureWidth, height = ShowPictureHeight;
     bool offscreen = false;
     cli::AddSize(
-        app, 16, 8192, [&](int w, int h) { width = w, height = h; }, "window size, one of the display modes (800x600)");
+        app, 16, 8192, [&](int w, int h) { width = w, height = h; }, "window size, one of the display modes (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     cli::AddGLProfile(app, ChooseGLProfile);
     app.add_option("--seconds", sampleSeconds,
                    "seconds of each effect to run (the heart scene from its start, both effects and the starfield "
