@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-#include "show/showtimes.h"
+#include "show/showparts.h"
 
 namespace capture {
-
-const ShowPart ShowParts[4] = {
-    {"heart scene", ShowSeconds(HeartSceneWindow.startMs), ShowSeconds(StarfieldWindow.startMs)},
-    {"both effects", ShowSeconds(StarfieldWindow.startMs), ShowSeconds(HeartSceneWindow.endMs)},
-    {"starfield", ShowSeconds(HeartSceneWindow.endMs), ShowSeconds(StarfieldWindow.endMs)},
-    {"whole show", 0.0, ShowSeconds(ShowLengthMs)},
-};
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
@@ -20,23 +13,32 @@ double Percentile(std::vector<double> values, double p) {
     return values[k];
 }
 
-void FrameTimes::Report(std::FILE* out) const {
-    std::fprintf(out, "start-up to the first show frame: %.0f ms\n", startUp * 1000.0);
-    std::fprintf(out, "%-14s %7s %10s %10s %10s\n", "part", "frames", "median ms", "p95 ms", "max ms");
+void ReportPerPart(std::FILE* out, const std::vector<TimedFrame>& frames) {
+    std::fprintf(out, "%-14s %7s %9s %10s %8s %8s\n", "part", "frames", "frames/s", "median ms", "p95 ms", "max ms");
     for (const ShowPart& part : ShowParts) {
         std::vector<double> ms;
-        for (const Frame& f : frames)
-            if (f.show >= part.from && f.show < part.to) ms.push_back(f.render * 1000.0);
+        double total = 0;
+        for (const TimedFrame& f : frames) {
+            if (f.show < part.from || f.show >= part.to) continue;
+            ms.push_back(f.seconds * 1000.0);
+            total += f.seconds;
+        }
         if (ms.empty()) continue;
-        std::fprintf(out, "%-14s %7zu %10.2f %10.2f %10.2f\n", part.name, ms.size(), Percentile(ms, 0.5),
-                     Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()));
+        std::fprintf(out, "%-14s %7zu %9.1f %10.2f %8.2f %8.2f\n", part.name, ms.size(), double(ms.size()) / total,
+                     Percentile(ms, 0.5), Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()));
     }
-    std::vector<Frame> slowest = frames;
+}
+
+void FrameTimes::Report(std::FILE* out) const {
+    std::fprintf(out, "start-up to the first show frame: %.0f ms\n", startUp * 1000.0);
+    ReportPerPart(out, frames);
+    std::vector<TimedFrame> slowest = frames;
     const std::size_t shown = std::min<std::size_t>(10, slowest.size());
     std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown), slowest.end(),
-                      [](const Frame& a, const Frame& b) { return a.render > b.render; });
+                      [](const TimedFrame& a, const TimedFrame& b) { return a.seconds > b.seconds; });
     std::fprintf(out, "slowest frames:");
-    for (std::size_t i = 0; i < shown; ++i) std::fprintf(out, " %.2f s (%.1f ms)", slowest[i].show, slowest[i].render * 1000.0);
+    for (std::size_t i = 0; i < shown; ++i)
+        std::fprintf(out, " %.2f s (%.1f ms)", slowest[i].show, slowest[i].seconds * 1000.0);
     std::fprintf(out, "\n");
 }
 

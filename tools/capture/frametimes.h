@@ -1,5 +1,5 @@
-// Render time of every frame, summed up per part of the show: median, 95th percentile and the
-// slowest frames.
+// Frame times summed up per part of the show (show/showparts.h): the capture tool's render times
+// and ostrel-liverate's frame periods, in one table.
 #pragma once
 
 #include <cstdio>
@@ -7,16 +7,19 @@
 
 namespace capture {
 
-// The parts of the show by the timeline's windows, in show seconds, and the whole show.
-struct ShowPart {
-    const char* name;
-    double from, to;
-};
-extern const ShowPart ShowParts[4];
-
 // The value below which a fraction p of `values` lies (nearest rank); 0 for none.
 double Percentile(std::vector<double> values, double p);
 
+struct TimedFrame {
+    double show;     // show seconds of the frame
+    double seconds;  // the time it took
+};
+
+// Per part: frames, frames a second over their summed time, median, 95th percentile and longest
+// time in milliseconds. A part without frames is left out.
+void ReportPerPart(std::FILE* out, const std::vector<TimedFrame>& frames);
+
+// The capture tool's timing: the start-up, the table per part and the slowest frames.
 class FrameTimes {
 public:
     void Add(double showSeconds, double renderSeconds) { frames.push_back({showSeconds, renderSeconds}); }
@@ -25,10 +28,7 @@ public:
     void Report(std::FILE* out) const;
 
 private:
-    struct Frame {
-        double show, render;
-    };
-    std::vector<Frame> frames;
+    std::vector<TimedFrame> frames;
     double startUp = 0;
 };
 
