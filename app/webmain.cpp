@@ -1,7 +1,8 @@
 // The show's entry point in the browser. Without arguments: the program as natively, its start-up
 // split around the viewer's click: the show is prepared at once (Module.onPrepared tells the page),
 // and the click (Module._StartShowFromPage) starts the show and its music together; then one frame
-// per animation frame until the show ends or Escape. With "--at T [--fps N] [--size WxH]" (read
+// per animation frame until the show ends or Escape, each frame's period kept for the figures of
+// the page (Module._TellPartTable puts the table per part of the show in Module.partTable). With "--at T [--fps N] [--size WxH]" (read
 // as the capture tool reads them; a wrong value goes to Module.frameFailed): the capture tool's
 // stills on the virtual clock, the frame at T handed to the page (Module.frameDone) with its
 // pixels, top row first, RGBA.
@@ -12,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/partreport.h"
 #include "app/program.h"
 #include "app/stillsrequest.h"
 #include "app/virtualrun.h"
 #include "app/window.h"
 #include "platform/win32/turnloop.h"
+#include "show/showstate.h"
 
 namespace {
 
@@ -87,6 +90,14 @@ int RunAt(const StillsRequest& request) {
 }
 
 bool startAsked = false;
+FramePeriods periods;
+
+EM_JS(void, HandPartTableToPage, (const char* table), { Module.partTable = UTF8ToString(table); });
+
+void TimedShowFrame() {
+    periods.FrameStarts(ShowClock.ElapsedMs() / 1000.0, emscripten_get_now() / 1000.0);
+    RenderFrame();
+}
 
 EM_JS(void, TellPagePrepared, (), {
     if (typeof Module.onPrepared === "function") Module.onPrepared();
@@ -97,8 +108,8 @@ EM_JS(void, TellPagePrepared, (), {
 void WaitForTheStart() {
     if (!startAsked) return;
     StartPlaying();
-    SetIdleCallback(RenderFrame);
-    RenderFrame();
+    SetIdleCallback(TimedShowFrame);
+    TimedShowFrame();
 }
 
 int RunPreparedProgram() {
@@ -114,6 +125,7 @@ int RunPreparedProgram() {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void StartShowFromPage() { startAsked = true; }
+extern "C" EMSCRIPTEN_KEEPALIVE void TellPartTable() { HandPartTableToPage(PerPartTable(periods.Frames()).c_str()); }
 
 int main(int argc, char** argv) {
     if (argc == 1) return RunPreparedProgram();

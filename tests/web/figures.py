@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """Figures of the browser build: the page's transfer size (with and without gzip), start-up in
-headless Chromium, and frames per second per effect in Chromium on SwiftShader beside the native
-program on llvmpipe, measured in the same run. A measuring tool, not a test.
+headless Chromium, and frames per part of the show in Chromium on SwiftShader beside the native
+program on llvmpipe, in the same table (app/partreport.h) and measured in the same run. A
+measuring tool, not a test.
 
 Usage: figures.py SITE NATIVE_BUILD_DIR"""
 import gzip
 import json
 import pathlib
-import re
 import subprocess
 import sys
 import time
@@ -16,8 +16,9 @@ from selenium.webdriver.common.by import By
 
 import browser
 
-# Show-time windows inside each effect: the heart scene, then the starfield.
-EFFECTS = {"heart scene": (4.0, 14.0), "starfield": (48.0, 58.0)}
+# Seconds of the show that are played and timed, both effects among them; the native figures
+# time the same.
+PLAYED_SECONDS = 60
 
 
 def transfer_sizes(site):
@@ -43,25 +44,19 @@ def browser_figures(site):
         browser.wait_for_state(driver, {"playing"}, 120)
         clicked_ms, first_ms = driver.execute_script(
             "return [window.showTiming.clicked, window.showTiming.firstFrame]")
-        start = time.monotonic()
-        fps = {}
-        for name, (begin, end) in EFFECTS.items():
-            time.sleep(max(0.0, begin - (time.monotonic() - start)))
-            frames0, t0 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            time.sleep(end - begin)
-            frames1, t1 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            fps[name] = (frames1 - frames0) / ((t1 - t0) / 1000.0)
+        time.sleep(PLAYED_SECONDS)
+        parts = driver.execute_script("window.show._TellPartTable(); return window.show.partTable")
         latency = driver.execute_script("return window.show.audio && window.show.audio.latency")
         return {"ready_ms": ready_ms, "click_to_first_frame_ms": first_ms - clicked_ms,
                 "load_to_first_frame_without_waiting_ms": ready_ms + (first_ms - clicked_ms),
-                "fps": fps, "audio_latency_s": latency}
+                "parts": parts, "audio_latency_s": latency}
 
 
 def native_fps(build):
-    """Median render time per part of the show from the capture tool's timing, as frames a second."""
-    # Five frames a second of the first minute: both effects, in a few hundred frames.
-    output = subprocess.run([str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", "60"], cwd=build,
-                            capture_output=True, text=True, check=True).stdout
+    """Render time per part of the show from the capture tool's timing."""
+    # Five frames a show second: both effects, in a few hundred frames.
+    command = [str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", str(PLAYED_SECONDS)]
+    output = subprocess.run(command, cwd=build, capture_output=True, text=True, check=True).stdout
     return output
 
 
@@ -78,8 +73,8 @@ def main():
     print(f"Page load to first show frame, clicking at once: {figures['load_to_first_frame_without_waiting_ms']:.0f} ms")
     print(f"Audio output latency: {figures['audio_latency_s'] * 1000:.0f} ms" if figures["audio_latency_s"] else
           "Audio: no output")
-    for name, value in figures["fps"].items():
-        print(f"Chromium, SwiftShader, {name}: {value:.1f} frames a second (real time, animation frames)")
+    print("Chromium, SwiftShader (real time, animation frames from start to start):")
+    print(figures["parts"])
     print("Native, llvmpipe (ostrel-capture --timing, frames drawn back to back):")
     print(native_fps(build))
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "app/partreport.h"
 #include "app/program.h"
 #include "app/window.h"
 #include "platform/d3d8/gl/gldevice.h"
@@ -17,7 +17,6 @@
 #include "show/showpicture.h"
 #include "show/showstate.h"
 #include "show/showtimes.h"
-#include "tools/capture/frametimes.h"
 #include "tools/cli/commandline.h"
 
 namespace {
@@ -38,17 +37,12 @@ private:
 };
 
 SkippingCounter counter;
-// Each frame's show seconds when it started and the seconds from its start to the next frame's.
-std::vector<capture::TimedFrame> frames;
+FramePeriods periods;
 double sampleSeconds = 0;  // 0: the whole show
-bool havePrevious = false;
-double previousShow = 0;
-Clock::time_point previousStart;
 
-// The program's idle turn, timed: the period of a frame runs from its start to the next start.
+// The program's idle turn, timed.
 void TimedTurn() {
     double show = ShowClock.ElapsedMs() / 1000.0;
-    bool jumped = false;
     if (sampleSeconds > 0) {
         if (show >= BothEffectsPart.to + sampleSeconds) {
             RequestClose(ProgramWindow());
@@ -57,15 +51,10 @@ void TimedTurn() {
         if (show >= sampleSeconds && show < BothEffectsPart.from) {
             counter.Skip(BothEffectsPart.from - show);
             show = ShowClock.ElapsedMs() / 1000.0;
-            jumped = true;
+            periods.Drop();
         }
     }
-    const auto now = Clock::now();
-    if (havePrevious && !jumped)
-        frames.push_back({previousShow, std::chrono::duration<double>(now - previousStart).count()});
-    havePrevious = true;
-    previousShow = show;
-    previousStart = now;
+    periods.FrameStarts(show, std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
     RenderFrame();
 }
 
@@ -100,6 +89,6 @@ int main(int argc, char** argv) {
     SetIdleCallback(TimedTurn);
     RunMessageLoop(PollMessages);
     SetPerformanceCounterSource(nullptr);
-    capture::ReportPerPart(stdout, frames);
+    std::fputs(PerPartTable(periods.Frames()).c_str(), stdout);
     return 0;
 }
