@@ -4,7 +4,6 @@
 // reads by.
 #pragma once
 
-#include <iterator>
 #include <string_view>
 
 #include "platform/d3d8/model/calltable.h"
@@ -17,8 +16,8 @@ namespace d3d8::trace {
     X(LoadTexture, 3)                 \
     X(Snapshot, 1)
 
-// A device call's command has the call's number, so the calls come first in the call table's
-// order; a call that no trace line makes has a command no trace names.
+// The device calls first, in the call table's order, then the trace's own; a call that no trace
+// line makes has a command FindCommand never gives.
 #define OSTREL_D3D8_CALL_COMMAND(method, args, traceArgs) method,
 #define OSTREL_D3D8_TRACE_COMMAND(command, args) command,
 enum class Command {
