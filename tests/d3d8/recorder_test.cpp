@@ -75,10 +75,20 @@ TEST_F(DeviceTest, ResourceLocksAreLogged) {
     const RECT rect{0, 0, 4, 4};
     texture->LockRect(0, &locked, &rect, 0);
     texture->UnlockRect(0);
+    D3DVERTEXBUFFER_DESC description;
+    vb->GetDesc(&description);
+    IDirect3DSurface8* level = nullptr;
+    texture->GetSurfaceLevel(0, &level);
+    ComPtr<IDirect3DSurface8> ownedLevel(level);
+    level->LockRect(&locked, nullptr, 0);
+    level->UnlockRect();
 
     const CallLog& log = device->Log();
-    const std::initializer_list<Call> logged = {Call::CreateVertexBuffer, Call::BufferLock, Call::BufferUnlock,
-                                                Call::TextureLockRect, Call::TextureUnlockRect};
+    const std::initializer_list<Call> logged = {Call::CreateVertexBuffer,     Call::BufferLock,
+                                                Call::BufferUnlock,           Call::TextureLockRect,
+                                                Call::TextureUnlockRect,      Call::BufferGetDesc,
+                                                Call::TextureGetSurfaceLevel, Call::SurfaceLockRect,
+                                                Call::SurfaceUnlockRect};
     EXPECT_THAT(log.Ids(logged), testing::ElementsAreArray(logged));
     // The model checks its device calls' arguments against the call table as it compiles; the
     // resources' calls are checked here.
