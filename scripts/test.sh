@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer configurations and runs every
-# test in both. Tests labelled "xvfb" need a real X server and run under xvfb-run. Fails also when
-# the run leaves the working tree other than it found it: tests write into temporary folders only.
+# test in both, then the Debian package's and the browser's tests. Tests labelled "xvfb" need a
+# real X server and run under xvfb-run. Fails also when the run leaves the working tree other
+# than it found it: tests write into temporary folders only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,6 +23,15 @@ for kind in release asan; do
     (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L xvfb) || status=1
   fi
 done
+
+# The Debian package: built from the release, checked by lintian, installed into a fresh Debian
+# root and played there (scripts/package-test.sh; the base root is kept in build/debian-root/).
+echo "== tests (Debian package) =="
+if package=$(scripts/package.sh); then
+  scripts/package-test.sh "$package" || status=1
+else
+  status=1
+fi
 
 # The show in a browser: the page built with emscripten, played and compared with the golden
 # frames in headless Chromium (tests/web). Frames go to a fresh temporary folder.
