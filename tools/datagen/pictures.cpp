@@ -112,8 +112,9 @@ Picture StarDotPicture() {
 Picture SkyPicture() {
     // Large, because the device samples the nearest texel: a dome this big magnifies it a lot.
     Picture p(2048, 1024);
-    const Colour blue = Colour::Bytes(150, 177, 255), violet = Colour::Bytes(64, 58, 138),
-                 rose = Colour::Bytes(214, 120, 150), gold = Colour::Bytes(255, 196, 130);
+    const Colour blue = Colour::Bytes(BackgroundBlueBytes.r, BackgroundBlueBytes.g, BackgroundBlueBytes.b);
+    const Colour violet = Colour::Bytes(64, 58, 138), rose = Colour::Bytes(214, 120, 150),
+                 gold = Colour::Bytes(255, 196, 130);
     const float sunU = SunAzimuth() / (2 * Pi);
     p.Paint([&](float u, float v) {
         const float elevation = (1 - v / SkyHorizonV()) * 90;  // degrees
