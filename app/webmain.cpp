@@ -2,11 +2,12 @@
 // the back buffer's size): the program as natively, its start-up split around the viewer's click:
 // the show is prepared at once (Module.onPrepared tells the page), and the click
 // (Module._StartShowFromPage) starts the show and its music together; then one frame per animation
-// frame until the show ends or Escape. The back buffer follows the canvas's place on the page
-// (windowsystem::ChooseCanvasPlace): resizes and full screen resize it between frames. With
-// "--at T [--fps N] [--size WxH]" (read as the capture tool reads them; a wrong value goes to
-// Module.frameFailed): the capture tool's stills on the virtual clock, the frame at T handed to
-// the page (Module.frameDone) with its pixels, top row first, RGBA.
+// frame until the show ends or Escape, each frame's period kept for the figures of the page
+// (Module._TellPartTable puts the table per part of the show in Module.partTable). The back buffer
+// follows the canvas's place on the page (windowsystem::ChooseCanvasPlace): resizes and full
+// screen resize it between frames. With "--at T [--fps N] [--size WxH]" (read as the capture tool
+// reads them; a wrong value goes to Module.frameFailed): the capture tool's stills on the virtual
+// clock, the frame at T handed to the page (Module.frameDone) with its pixels, top row first, RGBA.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/partreport.h"
 #include "app/program.h"
 #include "app/stillsrequest.h"
 #include "app/virtualrun.h"
@@ -23,6 +25,7 @@
 #include "platform/win32/canvaswindow.h"
 #include "platform/win32/turnloop.h"
 #include "show/contentnames.h"
+#include "show/showstate.h"
 
 namespace {
 
@@ -96,6 +99,14 @@ int RunAt(const StillsRequest& request) {
 
 bool startAsked = false;
 windowsystem::CanvasPlace canvasPlace;
+FramePeriods periods;
+
+EM_JS(void, HandPartTableToPage, (const char* table), { Module.partTable = UTF8ToString(table); });
+
+void TimedShowFrame() {
+    periods.FrameStarts(ShowClock.ElapsedMs() / 1000.0, emscripten_get_now() / 1000.0);
+    RenderFrame();
+}
 
 EM_JS(void, TellPagePrepared, (), {
     if (typeof Module.onPrepared === "function") Module.onPrepared();
@@ -128,7 +139,7 @@ void FollowCanvasPlace() {
 
 void PlayTurn() {
     FollowCanvasPlace();
-    RenderFrame();
+    TimedShowFrame();
 }
 
 // The idle turns until the click: nothing is drawn. Sound may start only after a click in the
@@ -138,7 +149,7 @@ void WaitForTheStart() {
     if (!startAsked) return;
     StartPlaying();
     SetIdleCallback(PlayTurn);
-    RenderFrame();
+    TimedShowFrame();
 }
 
 int RunPreparedProgram(int fixedWidth, int fixedHeight) {
@@ -162,6 +173,7 @@ int RunPreparedProgram(int fixedWidth, int fixedHeight) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void StartShowFromPage() { startAsked = true; }
+extern "C" EMSCRIPTEN_KEEPALIVE void TellPartTable() { HandPartTableToPage(PerPartTable(periods.Frames()).c_str()); }
 
 // The file the show plays its music from: the page lets the show play without it, silent, as the
 // program does natively.

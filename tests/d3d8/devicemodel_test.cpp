@@ -299,12 +299,8 @@ TEST_F(DeviceTest, DrawsAreCheckedBeforeAnythingIsRead) {
         {"no indices", Of(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)), Failure::NoStreamSource},
     };
     for (const Case& c : cases) EXPECT_TRUE(RefusedFor(c.outcome, c.reason)) << c.what;
-    EXPECT_EQ(device->Log().Count("DrawIndexedPrimitiveUP"), 3u);
-    for (const RecordedCall& call : device->Log().Calls()) {
-        if (call.name.rfind("Draw", 0) == 0) {
-            EXPECT_FALSE(call.draw.has_value()) << call.name;
-        }
-    }
+    EXPECT_EQ(device->Log().Count(Call::DrawIndexedPrimitiveUP), 3u);
+    for (const RecordedCall& call : device->Log().Calls()) EXPECT_FALSE(call.draw.has_value()) << call.id;
     EXPECT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, kQuad, 16), D3D_OK);
 }
 

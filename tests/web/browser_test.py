@@ -12,7 +12,6 @@ import contextlib
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,11 +25,20 @@ SITE = COMPARE = GOLDEN = None
 SCREENSHOTS = os.environ.get("OSTREL_WEB_SCREENSHOTS")  # a folder to keep the tests' screenshots in
 
 
-def golden_capture():
-    """The golden frames' size and rate, as the golden test captures them (goldenframes.h)."""
-    header = (pathlib.Path(__file__).resolve().parents[1] / "golden" / "goldenframes.h").read_text()
-    value = {name: int(number) for name, number in re.findall(r"constexpr int (\w+) = (\d+);", header)}
-    return value["GoldenFrameWidth"], value["GoldenFrameHeight"], value["GoldenFramesPerSecond"]
+def golden_frames():
+    """The golden frames' size, rate and (show second, picture) pairs, from the list the golden
+    test captures by (tests/golden/goldenframes.txt)."""
+    listed = pathlib.Path(__file__).resolve().parents[1] / "golden" / "goldenframes.txt"
+    value, frames = {}, []
+    for line in listed.read_text().splitlines():
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] == "frame":
+            frames.append((float(words[1]), words[2]))
+        else:
+            value[words[0]] = int(words[1])
+    return value["width"], value["height"], value["fps"], frames
 
 
 @contextlib.contextmanager
@@ -233,21 +241,19 @@ class PageTests:
 
     def test_frames_match_the_golden_frames(self):
         with tempfile.TemporaryDirectory(prefix="ostrel-web-frames-") as folder, self.open_browser() as tab:
-            width, height, fps = golden_capture()
-            # The times the golden frames were made at, from their names: show-<seconds>.png.
-            times = sorted(frame.stem[len("show-"):] for frame in GOLDEN.glob("show-*.png"))
-            self.assertTrue(times, f"no golden frames in {GOLDEN}")
-            for time_text in times:
-                with self.subTest(time=time_text):
-                    tab.open(f"{self.address}?at={float(time_text)}&fps={fps}&size={width}x{height}")
+            width, height, fps, frames = golden_frames()
+            self.assertTrue(frames, "no golden frames listed")
+            for seconds, picture in frames:
+                with self.subTest(time=seconds):
+                    tab.open(f"{self.address}?at={seconds}&fps={fps}&size={width}x{height}")
                     browser.wait_for_state(tab, {"done", "failed"}, 300)
                     png = tab.run("return window.showFrame && window.showFrame.png")
                     self.assertIsNotNone(png, browser.page_state(tab))
-                    frame = pathlib.Path(folder) / f"show-{time_text}.png"
+                    frame = pathlib.Path(folder) / picture
                     frame.write_bytes(base64.b64decode(png.split(",", 1)[1]))
-                    result = subprocess.run([COMPARE, frame, GOLDEN / frame.name, "--browser"],
+                    result = subprocess.run([COMPARE, frame, GOLDEN / picture, "--browser"],
                                             capture_output=True, text=True)
-                    self.assertEqual(result.returncode, 0, f"{frame.name}: {result.stdout}{result.stderr}")
+                    self.assertEqual(result.returncode, 0, f"{picture}: {result.stdout}{result.stderr}")
 
     def test_what_goes_wrong_on_the_server_is_said_on_the_page(self):
         music = music_path()

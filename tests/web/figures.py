@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Figures of the browser build, in every browser that runs here (Firefox needs an X display: run
 under xvfb-run): the page's transfer size (with and without gzip); the time to the loading picture
-and to "ready" on a 1.6 Mbit/s line; frames a second per effect at a phone's size; frames a second
-of the opening by back-buffer size (where the software rasteriser falls below 30); and the native
-program's render times, measured in the same run. A measuring tool, not a test.
+and to "ready" on a 1.6 Mbit/s line; click to first frame and frames per part of the show at a
+phone's size, in the table the native figures use (app/partreport.h); frames a second of the
+opening by back-buffer size (where a software rasteriser falls below 30); and the native program's
+render times, measured in the same run. A measuring tool, not a test.
 
 Usage: figures.py SITE NATIVE_BUILD_DIR [--browser chromium|firefox]..."""
 import gzip
@@ -16,8 +17,11 @@ import time
 
 import browser
 
-# Show-time windows inside each effect: the heart scene, then the starfield.
-EFFECTS = {"heart scene": (4.0, 14.0), "starfield": (48.0, 58.0)}
+# Seconds of the show that are played and timed, both effects among them; the native figures
+# time the same.
+PLAYED_SECONDS = 60
+# Seconds of the opening played at each back-buffer size.
+OPENING_SECONDS = 12
 PHONE = (390, 844, 3)  # CSS pixels upright, device pixel ratio
 LINE_KBIT = 1600
 BACK_BUFFERS = ((640, 480), (800, 600), (1024, 768), (1280, 960))
@@ -69,8 +73,9 @@ def load_times(name, site):
         return tab.run("return [window.showTiming.loadingPicture, window.showTiming.ready]")
 
 
-def effect_rates(name, site, viewport, query=""):
-    """Frames a second in each effect's window, playing from a click at the given viewport."""
+def played(name, site, viewport, seconds, query=""):
+    """Plays the show from a key press at the given viewport for `seconds`; the page's table of
+    frame periods per part of the show, the back buffer's size and click to first frame."""
     width, height, scale = viewport
     with browser.served(site) as address, browser.browser(name, viewport=(width, height)) as tab:
         tab.resize(width, height, scale)
@@ -78,24 +83,17 @@ def effect_rates(name, site, viewport, query=""):
         browser.wait_for_state(tab, {"ready"}, 120)
         tab.press("Enter")
         browser.wait_for_state(tab, {"playing"}, 120)
-        start = time.monotonic()
-        rates = {}
-        for effect, (begin, end) in EFFECTS.items():
-            time.sleep(max(0.0, begin - (time.monotonic() - start)))
-            frames0, t0 = tab.run("return [window.show.frameCount, performance.now()]")
-            time.sleep(end - begin)
-            frames1, t1 = tab.run("return [window.show.frameCount, performance.now()]")
-            rates[effect] = (frames1 - frames0) / ((t1 - t0) / 1000.0)
-            if query:
-                break  # the opening only
+        clicked_ms, first_ms = tab.run("return [window.showTiming.clicked, window.showTiming.firstFrame]")
+        time.sleep(seconds)
+        parts = tab.run("window.show._TellPartTable(); return window.show.partTable")
         canvas = tab.run("const c = document.getElementById('canvas'); return [c.width, c.height]")
-        return rates, canvas
+        return parts, canvas, first_ms - clicked_ms
 
 
 def native_timing(build):
-    """The capture tool's render times per part of the show, five frames a second of the first minute."""
-    return subprocess.run([str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", "60"], cwd=build,
-                          capture_output=True, text=True, check=True).stdout
+    """The capture tool's render times per part of the show, five frames a show second."""
+    command = [str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", str(PLAYED_SECONDS)]
+    return subprocess.run(command, cwd=build, capture_output=True, text=True, check=True).stdout
 
 
 def main():
@@ -118,14 +116,15 @@ def main():
         print(f"{name}, {LINE_KBIT / 1000:.1f} Mbit/s line ({how}): loading picture at {picture:.0f} ms, "
               f"ready at {ready:.0f} ms")
     for name in names:
-        rates, canvas = effect_rates(name, site, PHONE)
-        for effect, rate in rates.items():
-            print(f"{name}, phone {PHONE[0]}x{PHONE[1]} at {PHONE[2]}x (back buffer {canvas[0]}x{canvas[1]}), "
-                  f"{effect}: {rate:.1f} frames a second")
+        parts, canvas, first_frame_ms = played(name, site, PHONE, PLAYED_SECONDS)
+        print(f"{name}, phone {PHONE[0]}x{PHONE[1]} at {PHONE[2]}x (back buffer {canvas[0]}x{canvas[1]}): click to "
+              f"first frame {first_frame_ms:.0f} ms; real time, animation frames from start to start:")
+        print(parts)
     for name in names:
         for width, height in BACK_BUFFERS:
-            rates, _ = effect_rates(name, site, (1600, 1200, 1), f"?size={width}x{height}")
-            print(f"{name}, back buffer {width}x{height}, heart scene: {rates['heart scene']:.1f} frames a second")
+            parts, _, _ = played(name, site, (1600, 1200, 1), OPENING_SECONDS, f"?size={width}x{height}")
+            opening = next((line for line in parts.splitlines() if line.startswith("heart scene")), "(none)")
+            print(f"{name}, back buffer {width}x{height}: {opening}")
     print("Native, llvmpipe (ostrel-capture --timing, frames drawn back to back):")
     print(native_timing(build))
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "show/contentnames.h"
+#include "show/showpicture.h"
 #include "tools/datagen/framing.h"
 #include "tools/datagen/picture.h"
 #include "tools/datagen/scenes.h"
@@ -52,8 +53,9 @@ const char* const ScrollerLines[] = {
 Picture ScrollerPicture(const Fonts& fonts) {
     Picture p(1024, 2048);
     const float shownHeight = ScrollerVisibleHeight() / 3;  // of the picture
-    // Screen pixels per picture pixel across (800 wide) and down (600 high).
-    const float across = 800.0f / (1024 * ScrollerVisibleWidth()), down = 600.0f / (2048 * shownHeight);
+    // Screen pixels per picture pixel across and down, on the show's picture.
+    const float across = float(ShowPictureWidth) / (1024 * ScrollerVisibleWidth()),
+                down = float(ShowPictureHeight) / (2048 * shownHeight);
     const float top = (1 - ScrollerVisibleHeight()) / 6;  // v of the shown band's top at the start
     const float first = top + shownHeight + 0.01f, last = top + 0.01f * ScrollerSeconds + shownHeight / 2;
     const int count = int(std::size(ScrollerLines));
@@ -110,8 +112,9 @@ Picture StarDotPicture() {
 Picture SkyPicture() {
     // Large, because the device samples the nearest texel: a dome this big magnifies it a lot.
     Picture p(2048, 1024);
-    const Colour blue = Colour::Bytes(150, 177, 255), violet = Colour::Bytes(64, 58, 138),
-                 rose = Colour::Bytes(214, 120, 150), gold = Colour::Bytes(255, 196, 130);
+    const Colour blue = Colour::Bytes(BackgroundBlueBytes.r, BackgroundBlueBytes.g, BackgroundBlueBytes.b);
+    const Colour violet = Colour::Bytes(64, 58, 138), rose = Colour::Bytes(214, 120, 150),
+                 gold = Colour::Bytes(255, 196, 130);
     const float sunU = SunAzimuth() / (2 * Pi);
     p.Paint([&](float u, float v) {
         const float elevation = (1 - v / SkyHorizonV()) * 90;  // degrees
