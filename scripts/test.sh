@@ -38,7 +38,7 @@ fi
 # (tests/web). Frames and changed copies of the site go to fresh temporary folders.
 echo "== tests (browser) =="
 if scripts/web.sh --build-only; then
-  PYTHONDONTWRITEBYTECODE=1 xvfb-run -a -s "-screen 0 2560x1600x24" /usr/bin/python3 tests/web/browser_test.py \
+  PYTHONDONTWRITEBYTECODE=1 xvfb-run -a -s "-screen 0 3840x2160x24" /usr/bin/python3 tests/web/browser_test.py \
     build-web/site build/tests/golden/golden_compare tests/golden/frames || status=1
 else
   status=1

@@ -202,7 +202,7 @@ class PageTests:
             tab.click("title-art")
             self.wait_until_playing(tab, seconds=1)
 
-    def test_phone_sized_screens_play_upright_and_across(self):
+    def test_a_phone_plays_and_the_picture_follows_every_screen_size(self):
         with self.open_browser(viewport=(390, 844)) as tab:
             tab.resize(390, 844, 3)
             tab.open(self.address)
@@ -211,26 +211,31 @@ class PageTests:
             tab.click("start")
             self.wait_until_playing(tab)
             self.keep_screenshot(tab, "phone-upright")
-            for width, height in ((390, 844), (844, 390)):
-                with self.subTest(viewport=f"{width}x{height}"):
-                    tab.resize(width, height, 3)
+            # (viewport in CSS pixels, device pixel ratio, the back buffer): the shown size in device
+            # pixels, down to what a software rasteriser fills at 30 frames a second (1024 x 768).
+            screens = [((390, 844), 3, (1024, 768)),   # a phone upright: 1170 x 878 shown
+                       ((844, 390), 3, (1024, 768)),   # across: 1560 x 1170
+                       ((320, 480), 1, (320, 240)),    # the smallest phone
+                       ((768, 1024), 2, (1024, 768)),  # a tablet upright
+                       ((799, 600), 1, (799, 599)),    # a pixel short of the old least size
+                       ((3840, 2160), 1, (1024, 768))]
+            for (width, height), scale, back_buffer in screens:
+                with self.subTest(viewport=f"{width}x{height}@{scale}"):
+                    tab.resize(width, height, scale)
                     time.sleep(1.5)
                     self.assertEqual(browser.page_state(tab), "playing")
                     canvas = tab.run("const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
                                      "return {width: c.width, height: c.height, left: r.left, top: r.top,"
-                                     "        shownWidth: r.width, shownHeight: r.height, scale: devicePixelRatio};")
+                                     "        shownWidth: r.width, shownHeight: r.height};")
                     # The picture fills the screen's width or height at 4:3, centred.
                     self.assertAlmostEqual(canvas["shownWidth"] / canvas["shownHeight"], 4 / 3, delta=0.02)
                     self.assertAlmostEqual(min(canvas["shownWidth"], canvas["shownHeight"] * 4 / 3), min(width, height * 4 / 3),
                                            delta=2)
                     self.assertAlmostEqual(canvas["left"] * 2 + canvas["shownWidth"], width, delta=2)
                     self.assertAlmostEqual(canvas["top"] * 2 + canvas["shownHeight"], height, delta=2)
-                    # Its back buffer is the shown size in device pixels (1170 x 878 upright, 1170 x 878 at
-                    # 1560 x 1170 across), down to what a software rasteriser fills at 30 frames a second.
-                    self.assertAlmostEqual(canvas["width"] / canvas["height"], 4 / 3, delta=0.01)
-                    self.assertLessEqual(canvas["width"], round(canvas["shownWidth"] * canvas["scale"]) + 1)
-                    self.assertEqual((canvas["width"], canvas["height"]), (1024, 768))
-            self.keep_screenshot(tab, "phone-across")
+                    self.assertEqual((canvas["width"], canvas["height"]), back_buffer)
+                    if (width, height) == (844, 390):
+                        self.keep_screenshot(tab, "phone-across")
             self.assertEqual(tab.errors(), [])
             # A fixed size stays whatever the screen.
             tab.open(f"{self.address}?size=400x300")
