@@ -19,12 +19,12 @@ Mixer currentMixer = nullptr;
 std::vector<float> block;
 
 EM_JS(int, OpenWebAudio, (int mixRate, int blockFrames), {
-    return Module.showAudio.open(mixRate, blockFrames) ? 1 : 0;
+    return Module.audio.open(mixRate, blockFrames) ? 1 : 0;
 });
 
-EM_JS(void, StartWebAudio, (), { Module.showAudio.start(); });
+EM_JS(void, StartWebAudio, (), { Module.audio.start(); });
 
-EM_JS(void, CloseWebAudio, (), { Module.showAudio.close(); });
+EM_JS(void, CloseWebAudio, (), { Module.audio.close(); });
 
 int BlockFrames(int bufferMs, int mixRate) {
     const int wanted = bufferMs * mixRate / 1000 / 4;

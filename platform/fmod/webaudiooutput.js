@@ -3,13 +3,14 @@
 // thread what this mixes ahead on the page's thread. Mixing ahead by a second rides out a stalled
 // page (a long frame, a busy tab) without a gap; it adds no delay to what is seen, because the
 // show's clock follows the sound that is heard (heardSeconds, read by the performance counter).
-// Module.showAudio is also what the page and its tests read: the context, blocks mixed, the
-// loudest sample, the worklet's underruns.
+// Module.audio is also what the page and its tests read: the context, the output node, blocks
+// mixed, the loudest sample, the worklet's underruns.
 "use strict";
 
-Module.showAudio = {
+Module.audio = {
   context: null,
   node: null,
+  output: null,  // what the worklet plays into, connected to the destination (the page may reroute it)
   rate: 0,
   blockFrames: 0,
   aheadFrames: 0,  // how far ahead of the worklet the page keeps the song mixed
@@ -39,6 +40,8 @@ Module.showAudio = {
       console.warn(`No sound: ${error}`);
       return false;
     }
+    this.output = this.context.createGain();
+    this.output.connect(this.context.destination);
     this.rate = rate;
     this.blockFrames = blockFrames;
     this.aheadFrames = Math.ceil(rate / blockFrames) * blockFrames;
@@ -56,7 +59,7 @@ Module.showAudio = {
       if (!this.context || this.context.state === "closed") return;
       this.node = new AudioWorkletNode(this.context, "show-music", { numberOfInputs: 0, outputChannelCount: [2] });
       this.node.port.onmessage = (event) => this.reported(event.data);
-      this.node.connect(this.context.destination);
+      this.node.connect(this.output);
       this.context.addEventListener("statechange", () => this.join());
       this.join();
     }, () => {});
@@ -89,6 +92,7 @@ Module.showAudio = {
       this.node.port.onmessage = null;
       this.node.disconnect();
     }
+    this.output.disconnect();
     this.context.close().catch(() => {});
     this.startedAt = null;
   },
