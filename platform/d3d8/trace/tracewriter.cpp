@@ -327,8 +327,9 @@ void TraceWriter::WriteVertex(const BYTE* bytes, const FvfLayout& layout) {
     } else {
         line = std::string(kFullVertexLine) + " " + F(v.x) + " " + F(v.y) + " " + F(v.z) + " " + F(v.w) + " " +
                FormatHex(v.index) + " " + F(v.nx) + " " + F(v.ny) + " " + F(v.nz) + " " + FormatHex(v.diffuse);
-        for (const auto& pair : v.uv) line += " " + F(pair[0]) + " " + F(pair[1]);
-        if (v.specular != 0) line += " " + FormatHex(v.specular);
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about " " + a temporary string.
+        for (const auto& pair : v.uv) line.append(" ").append(F(pair[0])).append(" ").append(F(pair[1]));
+        if (v.specular != 0) line.append(" ").append(FormatHex(v.specular));
     }
     Line(line);
 }
