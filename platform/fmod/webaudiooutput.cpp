@@ -19,12 +19,12 @@ Mixer currentMixer = nullptr;
 std::vector<float> block;
 
 EM_JS(int, OpenWebAudio, (int mixRate, int blockFrames), {
-    return Module.audio.open(mixRate, blockFrames) ? 1 : 0;
+    return Module.audioOutput.open(mixRate, blockFrames) ? 1 : 0;
 });
 
-EM_JS(void, StartWebAudio, (), { Module.audio.start(); });
+EM_JS(void, StartWebAudio, (), { Module.audioOutput.start(); });
 
-EM_JS(void, CloseWebAudio, (), { Module.audio.close(); });
+EM_JS(void, CloseWebAudio, (), { Module.audioOutput.close(); });
 
 int BlockFrames(int bufferMs, int mixRate) {
     const int wanted = bufferMs * mixRate / 1000 / 4;

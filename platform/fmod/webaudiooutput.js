@@ -3,11 +3,11 @@
 // thread what this mixes ahead on the page's thread. Mixing ahead by a second rides out a stalled
 // page (a long frame, a busy tab) without a gap; it adds no delay to what is seen, because the
 // show's clock follows the sound that is heard (heardSeconds, read by the performance counter).
-// Module.audio is also what the page and its tests read: the context, the output node, blocks
-// mixed, the loudest sample, the worklet's underruns.
+// Once a context is open it is also Module.audio, what the page and its tests read: the context,
+// the output node, blocks mixed, the loudest sample, the worklet's underruns.
 "use strict";
 
-Module.audio = {
+Module.audioOutput = {
   context: null,
   node: null,
   output: null,  // what the worklet plays into, connected to the destination (the page may reroute it)
@@ -40,6 +40,7 @@ Module.audio = {
       console.warn(`No sound: ${error}`);
       return false;
     }
+    Module.audio = this;
     this.output = this.context.createGain();
     this.output.connect(this.context.destination);
     this.rate = rate;

@@ -1,5 +1,5 @@
 // The browser's clock, in the same nanosecond ticks as natively. While the music plays it follows
-// the sound that is heard (the audio output's own position, Module.audio.heardSeconds), so
+// the sound that is heard (the audio output's own position, Module.audioOutput.heardSeconds), so
 // the picture shows what is heard and whatever stops the sound (a frozen tab, a page that stalls
 // longer than the music mixed ahead) stops the clock with it; before the music and without it, it
 // follows performance.now(). It never goes back.
@@ -17,7 +17,7 @@ namespace systemclock {
 namespace {
 
 EM_JS(double, HeardMusicSeconds, (), {
-    return Module.audio ? Module.audio.heardSeconds() : -1;
+    return Module.audioOutput ? Module.audioOutput.heardSeconds() : -1;
 });
 
 struct Reading {

@@ -281,7 +281,7 @@ class PageTests:
             tab.open(self.address)
             browser.wait_for_state(tab, {"ready"}, 120)
             tab.run("""
-                const audio = window.show.audio, open = audio.open.bind(audio);
+                const audio = window.show.audioOutput, open = audio.open.bind(audio);
                 audio.open = (rate, frames) => {
                   const opened = open(rate, frames), context = audio.context, resume = context.resume.bind(context);
                   context.suspend();

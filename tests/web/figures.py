@@ -19,6 +19,7 @@ import time
 
 import avsync
 import browser
+from browser_test import music_path
 
 # Seconds of the show that are played and timed, both effects among them; the native figures
 # time the same.
@@ -101,7 +102,7 @@ def shown_seconds(tab):
 def music_behind_picture(site, build):
     """Chromium: milliseconds the music heard trails the picture at moments of the show (the output
     tapped, the heard music found in the song rendered offline), and the worklet's underruns."""
-    song, rate = avsync.offline_song(build, "data/KVL-MOON.XM")
+    song, rate = avsync.offline_song(build, music_path())
     with browser.served(site) as address, browser.browser("chromium") as tab:
         avsync.install_tap(tab)
         tab.open(address)
