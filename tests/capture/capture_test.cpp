@@ -1,6 +1,7 @@
 // The capture tool: its command line, the audio share of each video frame, and the real binary
 // run from the build folder making pictures, traces that replay to the same picture, and videos
 // with sound that are finished also when the capture is interrupted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -196,6 +197,106 @@ TEST(CaptureTool, InterruptedVideoIsStillFinished) {
     EXPECT_GT(seconds, 0.0);
     EXPECT_LT(seconds, 111.0);
     EXPECT_FALSE(fs::exists(audio));
+}
+
+// The capture tool started from the build folder with `arguments`, standard error into `errors`.
+pid_t StartCapture(const std::vector<std::string>& arguments, const fs::path& errors) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(OSTREL_BUILD_DIR) != 0) _exit(3);
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>("ostrel-capture")};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv("./ostrel-capture", argv.data());
+        _exit(4);
+    }
+    return child;
+}
+
+// The line of /proc/PID/status that starts with `key`, or "".
+std::string StatusLine(pid_t pid, const std::string& key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return line;
+    return "";
+}
+
+// True once the process has its own SIGINT handler in place.
+bool CatchesInterrupts(pid_t pid) {
+    const std::string line = StatusLine(pid, "SigCgt:");
+    return !line.empty() && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+}
+
+// The child process of `parent` named `name`, or 0.
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t candidate = std::stoi(pid);
+        if (StatusLine(candidate, "Name:") == "Name:\t" + name &&
+            StatusLine(candidate, "PPid:") == "PPid:\t" + std::to_string(parent))
+            return candidate;
+    }
+    return 0;
+}
+
+// Waits up to `limit` for the child; its exit code, or -1 when it had to be killed.
+int WaitExit(pid_t child, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ffmpeg stopped (SIGSTOP) while frames wait for it: the first Ctrl-C cannot finish the file,
+// the second ends the capture at once, with ffmpeg ended and neither the video nor its sound
+// track left behind.
+TEST(CaptureTool, StalledEncoderEndsAtTheSecondInterrupt) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_stalled"));
+    const fs::path video = folder / "f.mp4", audio = folder / "f.mp4.audio.wav";
+    const pid_t child = StartCapture({"--size", "320x240", "--video", video.string()}, folder / "stderr.txt");
+    pid_t encoder = 0;
+    for (int i = 0; i < 600 && encoder == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        encoder = ChildNamed(child, "ffmpeg");
+    }
+    ASSERT_NE(encoder, 0) << "no ffmpeg started";
+    kill(encoder, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the frames in flight fill up
+    kill(child, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto second = std::chrono::steady_clock::now();
+    kill(child, SIGINT);
+    EXPECT_EQ(WaitExit(child, std::chrono::seconds(10)), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - second, std::chrono::seconds(3)) << "not at once";
+    EXPECT_NE(kill(encoder, 0), 0) << "ffmpeg outlived the capture";
+    EXPECT_FALSE(fs::exists(video));
+    EXPECT_FALSE(fs::exists(audio));
+    EXPECT_NE(tracetest::ReadText(folder / "stderr.txt").find("stopped at once"), std::string::npos);
+}
+
+// Ctrl-C during start-up: no frame was made, so no video file is claimed, nor left.
+TEST(CaptureTool, InterruptBeforeTheFirstFrameLeavesNoVideo) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_early"));
+    const fs::path video = folder / "f.mp4";
+    const pid_t child = StartCapture({"--size", "320x240", "--video", video.string()}, folder / "stderr.txt");
+    for (int i = 0; i < 500 && !CatchesInterrupts(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(child, SIGINT);
+    EXPECT_EQ(WaitExit(child, std::chrono::seconds(30)), 130);
+    const std::string errors = tracetest::ReadText(folder / "stderr.txt");
+    EXPECT_NE(errors.find("before the first frame"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("is finished"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(video));
+    EXPECT_FALSE(fs::exists(video.string() + ".audio.wav"));
 }
 
 TEST(CaptureTool, ClearErrors) {

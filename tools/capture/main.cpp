@@ -1,10 +1,8 @@
 // ostrel-capture: the show on a virtual clock, as PNG pictures of chosen times, a video with its
 // music, device call traces of chosen frames, or the render time of every frame.
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "platform/d3d8/trace/tracerecording.h"
 #include "platform/picture/pngwrite.h"
 #include "tools/capture/frametimes.h"
+#include "tools/capture/interrupts.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
 #include "tools/capture/showrunner.h"
@@ -26,10 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::atomic<bool> interrupted{false};
-
-void OnInterrupt(int) { interrupted = true; }
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-capture: %s\n", message.c_str());
@@ -70,7 +65,7 @@ template <typename Frame>
 std::int64_t EachFrame(std::int64_t last, int fps, Frame&& frame) {
     Progress progress(last, fps);
     std::int64_t n = 0;
-    for (; n <= last && !interrupted; ++n) {
+    for (; n <= last && !capture::Interrupted(); ++n) {
         if (!frame(n)) break;
         progress.Frame(n, double(n) / fps);
     }
@@ -116,33 +111,45 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
     return status;
 }
 
-// A video of the frames with the music rendered for the same frames, through ffmpeg.
+// A video of the frames with the music rendered for the same frames, through ffmpeg. A file
+// is finished or removed: an interrupt before the first frame, or an encoder that stalls or
+// fails, leaves no file behind.
 int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
     const std::int64_t last = LastFrame(runner, options);
     const std::string audioFile = options.videoFile + ".audio.wav";
+    const capture::AbortCleanup audioOnAbort = capture::AbortCleanup::RemoveFile(fs::absolute(audioFile).string());
     std::string error;
-    capture::VideoEncoder video;
+    capture::VideoEncoder video(capture::Interrupted);
     const auto [width, height] = runner.FrameSize();
     if (!capture::WriteShowAudio(audioFile, options.fps, last + 1, error) ||
-        !video.Open(options.videoFile, width, height, options.fps, audioFile, error)) {
+        !video.Open({options.videoFile, width, height, options.fps, audioFile}, error)) {
         fs::remove(audioFile);
         return Fail(error);
     }
     if (!runner.KeepFrameCopies()) return Fail("the device cannot keep copies of its frames");
     picture::ArgbImage image;
-    int status = 0;
-    const std::int64_t done = EachFrame(last, options.fps, [&](std::int64_t n) {
-        if (!runner.RenderFrame(n)) return false;
-        // The frame before this one goes to the video while this one may still be drawing.
-        if (n > 0 && (!runner.ReadFrameCopy(1, image) || !video.WriteFrame(image))) {
-            status = Fail("ffmpeg stopped taking frames");
-            return false;
-        }
+    std::int64_t sent = 0;
+    // The frame before this one goes to the video while this one may still be drawing.
+    const auto send = [&](unsigned framesAgo) {
+        if (!runner.ReadFrameCopy(framesAgo, image) || !video.WriteFrame(image)) return false;
+        ++sent;
         return true;
+    };
+    const std::int64_t done = EachFrame(last, options.fps, [&](std::int64_t n) {
+        return runner.RenderFrame(n) && (n == 0 || send(1));
     });
-    if (status == 0 && done > 0 && (!runner.ReadFrameCopy(0, image) || !video.WriteFrame(image)))
-        status = Fail("ffmpeg stopped taking frames");
-    if (!video.Close() && status == 0) status = Fail("ffmpeg could not finish " + options.videoFile);
+    if (done > 0 && sent == done - 1) send(0);
+    int status = 0;
+    if (const std::string problem = video.Problem(); !problem.empty()) {
+        video.Abandon();
+        status = Fail(problem + "; " + options.videoFile + " removed");
+    } else if (sent == 0) {
+        video.Abandon();
+        status = Fail(std::string(capture::Interrupted() ? "interrupted before the first frame" : "no frame was made") +
+                      ": " + options.videoFile + " not written");
+    } else if (!video.Close(error)) {
+        status = Fail(error + "; " + options.videoFile + " removed");
+    }
     fs::remove(audioFile);
     if (status == 0) std::printf("%s\n", options.videoFile.c_str());
     return status;
@@ -194,9 +201,7 @@ int main(int argc, char** argv) {
     if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     if (const std::string problem = OutputProblem(options); !problem.empty()) return Fail(problem);
 
-    signal(SIGINT, OnInterrupt);
-    signal(SIGTERM, OnInterrupt);
-    signal(SIGPIPE, SIG_IGN);
+    capture::InstallInterruptHandlers();
     capture::ShowRunner runner(options.fps, options.width, options.height);
     if (!runner.Start()) return Fail("the program could not start (see the message above)");
 
@@ -208,6 +213,7 @@ int main(int argc, char** argv) {
         case capture::Output::Speed: status = DrawEveryFrame(runner, options); break;
     }
     runner.Finish();
-    if (interrupted) std::fprintf(stderr, "ostrel-capture: interrupted; what was made so far is finished\n");
-    return interrupted ? 130 : status;
+    if (!capture::Interrupted()) return status;
+    if (status == 0) std::fprintf(stderr, "ostrel-capture: interrupted; what was made so far is finished\n");
+    return 130;
 }
