@@ -150,6 +150,50 @@ TEST(CaptureTool, TraceOfAFrameReplaysToTheSamePicture) {
     EXPECT_EQ(captured.pixels, replayed.pixels);
 }
 
+// A frame that is not 4:3 holds the picture drawn at the largest 4:3 size that fits, centred
+// between black bars: the same pixels as a capture at that size. --stretch fills the frame.
+TEST(CaptureTool, OtherShapesAreLetterboxed) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_aspect"));
+    const auto capture = [&](const std::string& size, const std::string& extra) {
+        const fs::path out = folder / (size + extra);
+        EXPECT_EQ(RunInBuild("./ostrel-capture --size " + size + " " + extra + " --fps 20 --at 20 --out " +
+                             out.string() + " > /dev/null 2>&1"),
+                  0);
+        return tracetest::ReadSnapshot(out / "show-020.000.png");
+    };
+    const picture::ArgbImage wide = capture("320x180", ""), tall = capture("240x320", "");
+    const picture::ArgbImage inside = capture("240x180", "");
+    const picture::ArgbImage stretched = capture("320x180", "--stretch");
+    ASSERT_EQ(inside.width, 240u);
+    const struct {
+        const picture::ArgbImage& frame;
+        UINT width, height;
+        UINT x, y;  // where the picture is
+    } cases[] = {{wide, 320, 180, 40, 0}, {tall, 240, 320, 0, 70}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.frame.width, c.width);
+        ASSERT_EQ(c.frame.height, c.height);
+        int differing = 0, barPixels = 0, blackBars = 0;
+        for (UINT y = 0; y < c.frame.height; ++y) {
+            for (UINT x = 0; x < c.frame.width; ++x) {
+                const DWORD pixel = c.frame.pixels[std::size_t{y} * c.frame.width + x];
+                if (x >= c.x && x < c.x + 240 && y >= c.y && y < c.y + 180) {
+                    differing += pixel != inside.pixels[std::size_t{y - c.y} * 240 + (x - c.x)];
+                } else {
+                    ++barPixels;
+                    blackBars += pixel == 0xFF000000;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(blackBars, barPixels) << c.frame.width << "x" << c.frame.height;
+    }
+    ASSERT_EQ(stretched.width, 320u);
+    int litLeftColumns = 0;
+    for (UINT y = 0; y < 180; ++y) litLeftColumns += stretched.pixels[std::size_t{y} * 320 + 5] != 0xFF000000;
+    EXPECT_GT(litLeftColumns, 90) << "--stretch draws the whole frame";
+}
+
 // Streams of a media file as ffprobe lists them: "video,audio" and the duration in seconds.
 std::string Probe(const fs::path& file, double* seconds) {
     const std::string command = "ffprobe -v error -show_entries stream=codec_type:format=duration -of csv=p=0 " +

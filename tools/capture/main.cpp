@@ -13,7 +13,9 @@
 #include "headers/3deng_dx8/3dengine.h"
 #include "platform/d3d8/trace/tracerecording.h"
 #include "platform/picture/pngwrite.h"
+#include "platform/d3d8/direct3d/direct3d.h"
 #include "tools/capture/frametimes.h"
+#include "tools/capture/framing.h"
 #include "tools/capture/interrupts.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
@@ -79,13 +81,14 @@ std::int64_t LastFrame(const capture::ShowRunner& runner, const capture::Options
 }
 
 // PNG pictures and device call traces of chosen times, into the --out folder.
-int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
+int MakeStills(capture::ShowRunner& runner, const capture::Options& options, const capture::Framing& framing) {
     std::set<std::int64_t> pictures, traces;
     for (double t : options.pictureTimes) pictures.insert(runner.FrameAt(t));
     for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
     const std::int64_t last =
         std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
     picture::ArgbImage image;
+    capture::FrameReader reader(framing);
     int status = 0;
     EachFrame(last, options.fps, [&](std::int64_t n) {
         const bool picture = pictures.count(n) > 0, trace = traces.count(n) > 0;
@@ -99,7 +102,8 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
         if (!runner.RenderFrame(n, picture || trace)) return false;
         if (picture) {
             const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
-            if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
+            if (!reader.Read([&](picture::ArgbImage& drawn) { return runner.ReadFrame(drawn); }, image) ||
+                !picture::WritePngRgb(file, image)) {
                 status = Fail("cannot write " + file.string());
                 return false;
             }
@@ -114,13 +118,13 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
 // A video of the frames with the music rendered for the same frames, through ffmpeg. A file
 // is finished or removed: an interrupt before the first frame, or an encoder that stalls or
 // fails, leaves no file behind.
-int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
+int MakeVideo(capture::ShowRunner& runner, const capture::Options& options, const capture::Framing& framing) {
     const std::int64_t last = LastFrame(runner, options);
     const std::string audioFile = options.videoFile + ".audio.wav";
     const capture::AbortCleanup audioOnAbort = capture::AbortCleanup::RemoveFile(fs::absolute(audioFile).string());
     std::string error;
     capture::VideoEncoder video(capture::Interrupted);
-    const auto [width, height] = runner.FrameSize();
+    const auto [width, height] = framing.Bars() ? std::pair{framing.frameWidth, framing.frameHeight} : runner.FrameSize();
     if (!capture::WriteShowAudio(audioFile, options.fps, last + 1, error) ||
         !video.Open({options.videoFile, width, height, options.fps, audioFile}, error)) {
         fs::remove(audioFile);
@@ -128,10 +132,12 @@ int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
     }
     if (!runner.KeepFrameCopies()) return Fail("the device cannot keep copies of its frames");
     picture::ArgbImage image;
+    capture::FrameReader reader(framing);
     std::int64_t sent = 0;
     // The frame before this one goes to the video while this one may still be drawing.
     const auto send = [&](unsigned framesAgo) {
-        if (!runner.ReadFrameCopy(framesAgo, image) || !video.WriteFrame(image)) return false;
+        const auto read = [&](picture::ArgbImage& drawn) { return runner.ReadFrameCopy(framesAgo, drawn); };
+        if (!reader.Read(read, image) || !video.WriteFrame(image)) return false;
         ++sent;
         return true;
     };
@@ -202,13 +208,16 @@ int main(int argc, char** argv) {
     if (const std::string problem = OutputProblem(options); !problem.empty()) return Fail(problem);
 
     capture::InstallInterruptHandlers();
-    capture::ShowRunner runner(options.fps, options.width, options.height);
+    // The picture is drawn at its own size, which no standard display mode may have.
+    const capture::Framing framing = capture::ChooseFraming(options.width, options.height, options.stretch);
+    if (framing.frameWidth > 0) d3d8::SetVirtualDisplaySize(framing.picture.width, framing.picture.height);
+    capture::ShowRunner runner(options.fps, framing.picture.width, framing.picture.height);
     if (!runner.Start()) return Fail("the program could not start (see the message above)");
 
     int status = 0;
     switch (capture::OutputOf(options)) {
-        case capture::Output::Stills: status = MakeStills(runner, options); break;
-        case capture::Output::Video: status = MakeVideo(runner, options); break;
+        case capture::Output::Stills: status = MakeStills(runner, options, framing); break;
+        case capture::Output::Video: status = MakeVideo(runner, options, framing); break;
         case capture::Output::Timing: status = ReportTiming(runner, options, launched); break;
         case capture::Output::Speed: status = DrawEveryFrame(runner, options); break;
     }

@@ -76,11 +76,12 @@ void AddOptions(CLI::App& app, Options& options) {
         "pictures, device call traces, a video with its music or the render time of every frame.");
     app.footer(
         "Without an output it draws every frame up to --until and reports the speed.\n"
-        "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
-        "800x600, 1024x768, ...); without --size the configuration's size is used.");
+        "Any size is drawn: 1280x720 draws the picture at 960x720 between bars, 1920x1080 at 1440x1080;\n"
+        "--trace records the device at the picture's size. Without --size the configuration's size is used.");
     cli::AddSize(
         app, 16, 8192, [&options](int width, int height) { options.width = width, options.height = height; },
-        "frame size");
+        "frame size; the 4:3 picture is drawn at the largest size that fits, centred between black bars");
+    app.add_flag("--stretch", options.stretch, "draw the picture at the frame's own size, stretched when it is not 4:3");
     cli::AddGLProfile(app, ChooseGLProfile);
     app.add_option("--fps", options.fps, "frames a show second (60)")->type_name("N")->check(CLI::Range(1, 240));
     app.add_option("--until", options.until, "last show second to run (the show's end, " + LengthText() + ")")

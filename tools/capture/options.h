@@ -15,6 +15,7 @@ namespace capture {
 struct Options {
     int width = 0;  // 0: the configured size
     int height = 0;
+    bool stretch = false;  // --stretch: the picture drawn at the frame's size whatever its shape
     int fps = 60;
     std::vector<double> pictureTimes;  // --at: show seconds to save as PNG
     std::vector<double> traceTimes;    // --trace: show seconds to save as device call traces
