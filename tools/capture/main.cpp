@@ -19,7 +19,7 @@
 #include "tools/capture/interrupts.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
-#include "tools/capture/showrunner.h"
+#include "app/virtualrun.h"
 #include "tools/capture/videoencoder.h"
 #include "tools/cli/commandline.h"
 
@@ -76,21 +76,23 @@ std::int64_t EachFrame(std::int64_t last, int fps, Frame&& frame) {
 }
 
 // The last frame of a run through the show: the one of --until, or the show's last.
-std::int64_t LastFrame(const capture::ShowRunner& runner, const capture::Options& options) {
+std::int64_t LastFrame(const VirtualRun& runner, const capture::Options& options) {
     return std::min(runner.FrameAt(options.until), runner.FrameCount() - 1);
 }
 
 // PNG pictures and device call traces of chosen times, into the --out folder.
-int MakeStills(capture::ShowRunner& runner, const capture::Options& options, const capture::Framing& framing) {
+int MakeStills(VirtualRun& runner, const capture::Options& options, const capture::Framing& framing) {
     std::set<std::int64_t> pictures, traces;
     for (double t : options.pictureTimes) pictures.insert(runner.FrameAt(t));
     for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
-    const std::int64_t last =
-        std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
+    std::set<std::int64_t> stills = pictures;
+    stills.insert(traces.begin(), traces.end());
+    StillsLoop loop(runner, stills);
     picture::ArgbImage image;
     capture::FrameReader reader(framing);
     int status = 0;
-    EachFrame(last, options.fps, [&](std::int64_t n) {
+    // EachFrame counts the frames as the loop draws them, from 0.
+    EachFrame(loop.LastFrame(), options.fps, [&](std::int64_t n) {
         const bool picture = pictures.count(n) > 0, trace = traces.count(n) > 0;
         // The loading picture was the device's first frame.
         if (trace && d3d8::trace::StartTraceRecording(runner.GetEngine()->device, options.outFolder, UINT(n + 1), 1) !=
@@ -98,10 +100,9 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options, con
             status = Fail("cannot record a trace into " + options.outFolder);
             return false;
         }
-        // Frames nobody sees run without their pixel work: the show's state never depends on it.
-        if (!runner.RenderFrame(n, picture || trace)) return false;
+        if (!loop.DrawNext()) return false;
         if (picture) {
-            const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
+            const fs::path file = fs::path(options.outFolder) / PictureName(runner.TimeOf(n));
             if (!reader.Read([&](picture::ArgbImage& drawn) { return runner.ReadFrame(drawn); }, image) ||
                 !picture::WritePngRgb(file, image)) {
                 status = Fail("cannot write " + file.string());
@@ -118,7 +119,7 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options, con
 // A video of the frames with the music rendered for the same frames, through ffmpeg. A file
 // is finished or removed: an interrupt before the first frame, or an encoder that stalls or
 // fails, leaves no file behind.
-int MakeVideo(capture::ShowRunner& runner, const capture::Options& options, const capture::Framing& framing) {
+int MakeVideo(VirtualRun& runner, const capture::Options& options, const capture::Framing& framing) {
     const std::int64_t last = LastFrame(runner, options);
     const std::string audioFile = options.videoFile + ".audio.wav";
     const capture::AbortCleanup audioOnAbort = capture::AbortCleanup::RemoveFile(fs::absolute(audioFile).string());
@@ -162,7 +163,7 @@ int MakeVideo(capture::ShowRunner& runner, const capture::Options& options, cons
 }
 
 // Each frame's render time, per part of the show, and the start-up time.
-int ReportTiming(capture::ShowRunner& runner, const capture::Options& options, Clock::time_point launched) {
+int ReportTiming(VirtualRun& runner, const capture::Options& options, Clock::time_point launched) {
     capture::FrameTimes timing;
     EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) {
         const auto before = Clock::now();
@@ -176,7 +177,7 @@ int ReportTiming(capture::ShowRunner& runner, const capture::Options& options, C
 }
 
 // Every frame drawn, nothing kept: the progress line reports the speed.
-int DrawEveryFrame(capture::ShowRunner& runner, const capture::Options& options) {
+int DrawEveryFrame(VirtualRun& runner, const capture::Options& options) {
     EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) { return runner.RenderFrame(n); });
     return 0;
 }
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
     // The picture is drawn at its own size, which no standard display mode may have.
     const capture::Framing framing = capture::ChooseFraming(options.width, options.height, options.stretch);
     if (framing.frameWidth > 0) d3d8::SetVirtualDisplaySize(framing.picture.width, framing.picture.height);
-    capture::ShowRunner runner(options.fps, framing.picture.width, framing.picture.height);
+    VirtualRun runner(options.fps, framing.picture.width, framing.picture.height);
     if (!runner.Start()) return Fail("the program could not start (see the message above)");
 
     int status = 0;
