@@ -14,14 +14,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "app/program.h"
+#include "app/virtualrun.h"
 #include "platform/fmod/songrenderer.h"
 #include "shortmodule.h"
 #include "show/contentnames.h"
+#include "tools/capture/join.h"
 #include "tools/capture/options.h"
+#include "tools/capture/process.h"
+#include "tools/capture/segments.h"
 #include "tools/cli/commandline.h"
 #include "tools/capture/showaudio.h"
 #include "traces/snapshotfile.h"
@@ -105,7 +110,7 @@ TEST(CaptureAudio, AShortModuleKeepsSoundingToTheVideosEnd) {
     fs::current_path(folder);
     std::string error;
     const int fps = 25, videoFrames = 10 * fps;  // 10 s, several times the song
-    const bool written = capture::WriteShowAudio("audio.wav", fps, videoFrames, error);
+    const bool written = capture::WriteShowAudio("audio.wav", fps, 0, videoFrames, error);
     fs::current_path(before);
     ASSERT_TRUE(written) << error;
     std::ifstream wav(fs::path(folder) / "audio.wav", std::ios::binary);
@@ -126,6 +131,53 @@ TEST(CaptureAudio, AShortModuleKeepsSoundingToTheVideosEnd) {
     }
     EXPECT_GT(loudest, 1000) << "silent at the video's end";
     fs::remove_all(folder);
+}
+
+// The spans tile the whole in order, as many as asked (or one a frame), and balance their costs:
+// the costliest is within a frame of the cheapest, so the opening's dearer frames make the
+// early spans shorter, and the late spans pay for the frames they run through.
+TEST(CaptureSegments, PlansTileTheShowAndBalanceTheirCosts) {
+    const capture::SegmentCosts costs{17.0, 9.0, 0.6};
+    const struct {
+        capture::FrameSpan whole;
+        int count;
+        std::size_t expected;
+    } cases[] = {{{0, 6720}, 4, 4}, {{0, 6720}, 7, 7}, {{0, 181}, 3, 3}, {{600, 1200}, 2, 2}, {{0, 5}, 8, 5}, {{0, 1}, 1, 1}};
+    for (const auto& c : cases) {
+        const std::vector<capture::FrameSpan> plan = capture::PlanSegments(c.whole, 60, c.count, costs);
+        ASSERT_EQ(plan.size(), c.expected) << c.whole.end << "/" << c.count;
+        std::int64_t next = c.whole.first;
+        double cheapest = 1e300, dearest = 0;
+        for (const capture::FrameSpan& span : plan) {
+            EXPECT_EQ(span.first, next);
+            EXPECT_GT(span.Count(), 0);
+            next = span.end;
+            double cost = costs.skippedMs * double(span.first);
+            for (std::int64_t f = span.first; f < span.end; ++f) cost += f < 45 * 60 ? costs.openingMs : costs.closingMs;
+            cheapest = std::min(cheapest, cost), dearest = std::max(dearest, cost);
+        }
+        EXPECT_EQ(next, c.whole.end);
+        if (c.whole.Count() > 100) {
+            EXPECT_LE(dearest - cheapest, costs.openingMs + costs.skippedMs) << c.count;
+        }
+    }
+    const std::vector<capture::FrameSpan> four = capture::PlanSegments({0, 6720}, 60, 4, costs);
+    EXPECT_LT(four[0].Count(), four[3].Count()) << "the opening's frames cost more";
+}
+
+TEST(CaptureSegments, CommentsAndConcatLinesReadBack) {
+    capture::FrameSpan span;
+    int fps = 0;
+    ASSERT_TRUE(capture::ReadSegmentComment(capture::SegmentComment({1680, 3360}, 60), span, fps));
+    EXPECT_EQ(span, (capture::FrameSpan{1680, 3360}));
+    EXPECT_EQ(fps, 60);
+    for (const char* wrong : {"", "ostrel-capture segment: frames 9 to 3 at 60 frames a second",
+                              "ostrel-capture segment: frames 0 to 3 at 60 frames a second and more"})
+        EXPECT_FALSE(capture::ReadSegmentComment(wrong, span, fps)) << wrong;
+    std::string line;
+    ASSERT_TRUE(capture::ConcatListLine("/v/it's a show.mp4", line));
+    EXPECT_EQ(line, "file '/v/it'\\''s a show.mp4'\n");
+    EXPECT_FALSE(capture::ConcatListLine("/v/two\nlines.mp4", line));
 }
 
 // Runs a command line from the build folder; returns its exit status.
@@ -196,18 +248,17 @@ TEST(CaptureTool, OtherShapesAreLetterboxed) {
 
 // Streams of a media file as ffprobe lists them: "video,audio" and the duration in seconds.
 std::string Probe(const fs::path& file, double* seconds) {
-    const std::string command = "ffprobe -v error -show_entries stream=codec_type:format=duration -of csv=p=0 " +
-                                file.string();
-    FILE* pipe = popen(command.c_str(), "r");
+    std::string output, error;
+    capture::RunProcess({capture::FindProgram("ffprobe"), "-v", "error", "-show_entries",
+                         "stream=codec_type:format=duration", "-of", "csv=p=0", file.string()},
+                        &output, error);
     std::string streams;
-    char line[128];
-    while (pipe && std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ',')) text.pop_back();
+    std::istringstream lines(output);
+    for (std::string text; std::getline(lines, text);) {
+        while (!text.empty() && text.back() == ',') text.pop_back();
         if (text == "video" || text == "audio") streams += (streams.empty() ? "" : ",") + text;
         else if (!text.empty()) *seconds = std::atof(text.c_str());
     }
-    if (pipe) pclose(pipe);
     return streams;
 }
 
@@ -299,6 +350,91 @@ int WaitExit(pid_t child, std::chrono::seconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A program's standard output, run without a shell.
+std::string OutputOf(const std::vector<std::string>& arguments) {
+    std::string output, error;
+    EXPECT_EQ(capture::RunProcess(arguments, &output, error), 0) << arguments.front() << " " << error;
+    return output;
+}
+
+// Each frame's checksum as ffmpeg decodes the video, in order.
+std::vector<std::string> FrameChecksums(const fs::path& video) {
+    std::vector<std::string> sums;
+    std::istringstream lines(OutputOf({capture::FindProgram("ffmpeg"), "-v", "error", "-i", video.string(), "-map",
+                                       "0:v", "-f", "framemd5", "-"}));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') sums.push_back(line.substr(line.rfind(',') + 1));
+    return sums;
+}
+
+// Frame n of a video, or a picture file, as ffmpeg's 4:2:0 bytes.
+std::string Yuv420(const fs::path& file, std::int64_t n = 0) {
+    return OutputOf({capture::FindProgram("ffmpeg"), "-v", "error", "-i", file.string(), "-vf",
+                     "select=eq(n\\," + std::to_string(n) + ")", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                     "yuv420p", "-"});
+}
+
+// A video drawn in three segments at once and joined holds exactly the frames of the video drawn
+// in one process: losslessly encoded, every decoded frame is the same byte for byte, and the
+// frames at the segments' ends and inside them are the pictures --at makes of those times (in
+// the same 4:2:0 colour). The name, with a quote and a space, reaches ffmpeg's join list whole.
+TEST(CaptureTool, SegmentsJoinToTheSerialFrames) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_segments"));
+    const fs::path joined = folder / "it's a show.mp4", serial = folder / "serial.mp4";
+    const std::string common = "./ostrel-capture --size 320x240 --fps 30 --until 6 --lossless --quiet --video ";
+    ASSERT_EQ(RunInBuild(common + "\"" + joined.string() + "\" --jobs 3 > /dev/null 2>&1"), 0);
+    ASSERT_EQ(RunInBuild(common + serial.string() + " > /dev/null 2>&1"), 0);
+    const std::vector<std::string> joinedFrames = FrameChecksums(joined), serialFrames = FrameChecksums(serial);
+    ASSERT_EQ(serialFrames.size(), 181u);
+    EXPECT_EQ(joinedFrames, serialFrames);
+
+    std::vector<std::int64_t> frames;
+    for (const capture::FrameSpan& span : capture::PlanSegments({0, 181}, 30, 3))
+        frames.insert(frames.end(), {span.first, (span.first + span.end) / 2, span.end - 1});
+    std::string times;
+    for (std::int64_t n : frames) times += (times.empty() ? "" : ",") + std::to_string(double(n) / 30);
+    ASSERT_EQ(RunInBuild("./ostrel-capture --size 320x240 --fps 30 --at " + times + " --out " + folder.string() +
+                         " > /dev/null 2>&1"),
+              0);
+    for (std::int64_t n : frames) {
+        const fs::path still = folder / PictureName(double(n) / 30);
+        const std::string fromVideo = Yuv420(joined, n);
+        EXPECT_EQ(fromVideo.size(), 320u * 240 * 3 / 2) << n;
+        EXPECT_TRUE(fromVideo == Yuv420(still)) << "frame " << n;
+    }
+    double seconds = 0;
+    EXPECT_EQ(Probe(joined, &seconds), "video,audio");
+    EXPECT_NEAR(seconds, 181.0 / 30, 0.05);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path() << " left behind";
+}
+
+// Segments as separate commands (as a job runner spreads them over machines) join into the same
+// frames; a join of segments that do not follow on is refused and writes nothing.
+TEST(CaptureTool, SegmentCommandsJoinAndGapsAreRefused) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_join"));
+    const std::string common = "./ostrel-capture --size 320x240 --fps 30 --lossless --quiet --video " + folder.string();
+    ASSERT_EQ(RunInBuild(common + "/serial.mp4 --until 4 > /dev/null 2>&1"), 0);
+    ASSERT_EQ(RunInBuild(common + "/a.mp4 --from 0 --until 2 > /dev/null 2>&1"), 0);
+    ASSERT_EQ(RunInBuild(common + "/b.mp4 --from 2 --until 4 > /dev/null 2>&1"), 0);
+    const std::string join = "./ostrel-capture --join " + folder.string() + "/joined.mp4 ";
+    ASSERT_EQ(RunInBuild(join + folder.string() + "/a.mp4 " + folder.string() + "/b.mp4 > /dev/null 2>&1"), 0);
+    std::vector<std::string> serialFrames = FrameChecksums(folder / "serial.mp4");
+    ASSERT_EQ(serialFrames.size(), 121u);
+    serialFrames.pop_back();  // --until 4 holds frame 120, the segment up to 4 leaves it out
+    EXPECT_EQ(FrameChecksums(folder / "joined.mp4"), serialFrames);
+    double seconds = 0;
+    EXPECT_EQ(Probe(folder / "joined.mp4", &seconds), "video,audio");
+
+    const std::string refused = join + folder.string() + "/b.mp4 " + folder.string() + "/a.mp4 2> " + folder.string() + "/err.txt";
+    fs::remove(folder / "joined.mp4");
+    EXPECT_EQ(RunInBuild(refused), 1);
+    EXPECT_NE(tracetest::ReadText(folder / "err.txt").find("starts at frame 0"), std::string::npos)
+        << tracetest::ReadText(folder / "err.txt");
+    EXPECT_FALSE(fs::exists(folder / "joined.mp4"));
+    EXPECT_EQ(RunInBuild(join + folder.string() + "/serial.mp4 > /dev/null 2>&1"), 1) << "not a segment";
 }
 
 // ffmpeg stopped (SIGSTOP) while frames wait for it: the first Ctrl-C cannot finish the file,

@@ -16,9 +16,12 @@ namespace {
 // handler never sees half a path.
 enum SlotState : int { Free, Writing, Active };
 
+enum class Kind { KillGroup, Forward, RemoveFile };
+
 struct Slot {
     std::atomic<int> state{Free};
-    pid_t group = 0;  // 0: the slot names a file
+    Kind kind = Kind::RemoveFile;
+    pid_t pid = 0;
     char path[PATH_MAX] = {};
 };
 
@@ -31,26 +34,34 @@ void Say(const char* text) {
 }
 
 // Only async-signal-safe calls: kill, waitpid, unlink, write, _exit.
+bool Holds(const Slot& slot, Kind kind) { return slot.state.load() == Active && slot.kind == kind; }
+
 void OnInterrupt(int) {
+    // The captures this one runs hear every interrupt it hears, and handle it as it does.
+    for (Slot& slot : slots)
+        if (Holds(slot, Kind::Forward)) kill(slot.pid, SIGINT);
     if (interrupts.fetch_add(1) == 0) {
         Say("\nostrel-capture: interrupted; finishing what was made (interrupt again to stop at once)\n");
         return;
     }
+    // Reaped, each: no process of ours outlives this one.
     for (Slot& slot : slots)
-        if (slot.state.load() == Active && slot.group > 0 && kill(-slot.group, SIGKILL) == 0)
-            waitpid(slot.group, nullptr, 0);  // reaped: no process of ours outlives this one
+        if (Holds(slot, Kind::KillGroup) && kill(-slot.pid, SIGKILL) == 0) waitpid(slot.pid, nullptr, 0);
     for (Slot& slot : slots)
-        if (slot.state.load() == Active && slot.group == 0) unlink(slot.path);
+        if (Holds(slot, Kind::Forward)) waitpid(slot.pid, nullptr, 0);
+    for (Slot& slot : slots)
+        if (Holds(slot, Kind::RemoveFile)) unlink(slot.path);
     Say("\nostrel-capture: stopped at once; the encoder ended, unfinished files removed\n");
     _exit(130);
 }
 
-int Claim(pid_t group, const std::string& path) {
+int Claim(Kind kind, pid_t pid, const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {
         int expected = Free;
         if (!slots[i].state.compare_exchange_strong(expected, Writing)) continue;
-        slots[i].group = group;
+        slots[i].kind = kind;
+        slots[i].pid = pid;
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
         slots[i].state.store(Active);
         return i;
@@ -73,9 +84,15 @@ void InstallInterruptHandlers() {
 
 bool Interrupted() { return interrupts.load() > 0; }
 
-AbortCleanup AbortCleanup::KillGroup(pid_t group) { return AbortCleanup(group > 0 ? Claim(group, "") : -1); }
+AbortCleanup AbortCleanup::KillGroup(pid_t group) {
+    return AbortCleanup(group > 0 ? Claim(Kind::KillGroup, group, "") : -1);
+}
 
-AbortCleanup AbortCleanup::RemoveFile(const std::string& path) { return AbortCleanup(Claim(0, path)); }
+AbortCleanup AbortCleanup::ForwardInterrupts(pid_t capture) {
+    return AbortCleanup(capture > 0 ? Claim(Kind::Forward, capture, "") : -1);
+}
+
+AbortCleanup AbortCleanup::RemoveFile(const std::string& path) { return AbortCleanup(Claim(Kind::RemoveFile, 0, path)); }
 
 AbortCleanup& AbortCleanup::operator=(AbortCleanup&& other) noexcept {
     if (this != &other) {

@@ -15,12 +15,15 @@ void InstallInterruptHandlers();
 // True once the first interrupt came.
 bool Interrupted();
 
-// What the second interrupt cleans up, held from construction until Dismiss or destruction: a
-// process group to kill (an encoder started in a group of its own), or a file to remove.
+// What an interrupt reaches, held from construction until Dismiss or destruction: a process
+// group the second interrupt kills (an encoder started in a group of its own), a capture of our
+// own that hears every interrupt (and is waited for at the second, as it cleans up after
+// itself), or a file the second interrupt removes.
 class AbortCleanup {
 public:
     AbortCleanup() = default;
     static AbortCleanup KillGroup(pid_t group);
+    static AbortCleanup ForwardInterrupts(pid_t capture);
     static AbortCleanup RemoveFile(const std::string& path);
     ~AbortCleanup() { Dismiss(); }
     AbortCleanup(AbortCleanup&& other) noexcept : slot(other.slot) { other.slot = -1; }

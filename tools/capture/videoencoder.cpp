@@ -1,9 +1,10 @@
 #include "tools/capture/videoencoder.h"
 
+#include "tools/capture/process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
-
-extern char** environ;
 
 namespace capture {
 
@@ -32,7 +31,11 @@ std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const Video
     if (!settings.audioFile.empty()) {
         arguments.insert(arguments.end(), {"-i", settings.audioFile, "-map", "0:v", "-map", "1:a"});
     }
-    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+    // Lossless is H.264's quantiser 0: every frame decodes to exactly what was sent (in 4:2:0).
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "superfast", settings.lossless ? "-qp" : "-crf",
+                                       settings.lossless ? "0" : "18", "-pix_fmt", "yuv420p"});
+    if (settings.threads > 0) arguments.insert(arguments.end(), {"-threads", std::to_string(settings.threads)});
+    if (!settings.comment.empty()) arguments.insert(arguments.end(), {"-metadata", "comment=" + settings.comment});
     if (settings.audioFile.empty()) {
         arguments.push_back("-an");
     } else {
@@ -43,21 +46,6 @@ std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const Video
 }
 
 }  // namespace
-
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t colon = folders.find(':', start);
-        const std::string folder = folders.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    return {};
-}
 
 bool VideoEncoder::Open(const VideoSettings& settings, std::string& error) {
     const std::string ffmpeg = FindProgram("ffmpeg");
@@ -76,33 +64,16 @@ bool VideoEncoder::Open(const VideoSettings& settings, std::string& error) {
     if (fcntl(ends[1], F_SETPIPE_SZ, frameBytes) < 0) fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
     fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
 
-    std::vector<std::string> arguments = EncoderArguments(ffmpeg, settings);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: Ctrl-C reaches the capture, which then finishes the file properly.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
     // The file is taken as ours from here on: removed whenever it is not finished.
     file = settings.file;
     unfinished = true;
     removeOnAbort = AbortCleanup::RemoveFile(std::filesystem::absolute(file).string());
-    const int result = posix_spawn(&encoder, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    encoder = StartProcess(EncoderArguments(ffmpeg, settings), ends[0], -1, error);
     close(ends[0]);
-    if (result != 0) {
+    if (encoder < 0) {
         close(ends[1]);
-        encoder = -1;
         unfinished = false;
         removeOnAbort.Dismiss();
-        error = std::string("cannot start ffmpeg: ") + std::strerror(result);
         return false;
     }
     killOnAbort = AbortCleanup::KillGroup(encoder);

@@ -17,13 +17,13 @@
 
 namespace capture {
 
-// Where a program is on PATH, or empty.
-std::string FindProgram(const std::string& name);
-
 struct VideoSettings {
     std::string file;
     int width = 0, height = 0, fps = 60;
     std::string audioFile;  // empty: a video stream alone
+    bool lossless = false;
+    int threads = 0;        // the encoder's threads; 0: as many as it likes
+    std::string comment;    // the file's comment tag
 };
 
 class VideoEncoder {
