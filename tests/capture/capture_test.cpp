@@ -437,6 +437,28 @@ TEST(CaptureTool, SegmentCommandsJoinAndGapsAreRefused) {
     EXPECT_EQ(RunInBuild(join + folder.string() + "/serial.mp4 > /dev/null 2>&1"), 1) << "not a segment";
 }
 
+// Ctrl-C reaches every segment's process: each finishes what it drew, and the frames that
+// follow on from the start (the first segment's, cut short) are joined with their music; no
+// segment file is left.
+TEST(CaptureTool, InterruptedSegmentsJoinWhatFollowsOn) {
+    const fs::path folder = fs::absolute(tracetest::FreshFolder("capture_segments_cut"));
+    const fs::path video = folder / "cut.mp4";
+    const pid_t child = StartCapture({"--size", "320x240", "--fps", "30", "--until", "60", "--jobs", "2", "--quiet",
+                                      "--video", video.string()},
+                                     folder / "stderr.txt");
+    const fs::path second = video.string() + ".part2of2.mp4";
+    for (int i = 0; i < 600 && !fs::exists(second); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(child, SIGINT);
+    EXPECT_EQ(WaitExit(child, std::chrono::seconds(60)), 130);
+    double seconds = 0;
+    EXPECT_EQ(Probe(video, &seconds), "video,audio") << tracetest::ReadText(folder / "stderr.txt");
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LT(seconds, 31.0) << "only the first segment follows on from the start";
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path() << " left behind";
+}
+
 // ffmpeg stopped (SIGSTOP) while frames wait for it: the first Ctrl-C cannot finish the file,
 // the second ends the capture at once, with ffmpeg ended and neither the video nor its sound
 // track left behind.

@@ -129,16 +129,19 @@ int MakeStills(VirtualRun& runner, const capture::Options& options, const captur
 // The frames this process's video holds: a segment's (without sound, tagged for the join), or
 // from the show's start up to --until.
 capture::FrameSpan VideoSpan(const capture::Options& options, std::string& error) {
-    const std::int64_t showFrames = std::int64_t{ShowLengthMs} * options.fps / 1000;
-    const std::int64_t untilFrame = std::llround(options.until * options.fps);
-    const capture::FrameSpan whole{0, std::min(untilFrame, showFrames - 1) + 1};
-    if (options.from >= 0) return {std::llround(options.from * options.fps), std::min(untilFrame, showFrames)};
+    const capture::FrameSpan whole = capture::CaptureFrames(options.fps, options.until);
+    if (options.from >= 0) {
+        // Up to --until, left out, so that the next segment can start there.
+        const std::int64_t end =
+            std::min<std::int64_t>(std::llround(options.until * options.fps), std::int64_t{ShowLengthMs} * options.fps / 1000);
+        return {std::llround(options.from * options.fps), end};
+    }
     if (options.segments == 0) return whole;
     const std::vector<capture::FrameSpan> plan = capture::PlanSegments(whole, options.fps, options.segments);
-    if (options.segment > static_cast<int>(plan.size()))
-        error = "the show up to --until has " + std::to_string(whole.Count()) + " frames, too few for " +
-                std::to_string(options.segments) + " segments";
-    return options.segment > static_cast<int>(plan.size()) ? capture::FrameSpan{} : plan[options.segment - 1];
+    if (options.segment <= static_cast<int>(plan.size())) return plan[options.segment - 1];
+    error = "the show up to --until has " + std::to_string(whole.Count()) + " frames, too few for " +
+            std::to_string(options.segments) + " segments";
+    return {};
 }
 
 // A video of the frames with the music rendered for the same frames, through ffmpeg; a

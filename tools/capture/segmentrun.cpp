@@ -54,6 +54,9 @@ int MakeVideoInSegments(const Options& options) {
     // Each segment's process draws with this many of llvmpipe's threads and encodes with as many.
     setenv("LP_NUM_THREADS", std::to_string(parallel.threadsPerJob).c_str(), 1);
     const auto start = Clock::now();
+    // As many segments as the plan has: fewer than asked when the span has fewer frames.
+    const int segments =
+        static_cast<int>(PlanSegments(CaptureFrames(options.fps, options.until), options.fps, parallel.jobs).size());
 
     // Segments are files beside the video, removed once joined (or at an interrupt).
     std::vector<std::string> parts;
@@ -62,8 +65,8 @@ int MakeVideoInSegments(const Options& options) {
     std::vector<AbortCleanup> forwards;
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     std::string error;
-    for (int k = 1; k <= parallel.jobs && error.empty(); ++k) {
-        parts.push_back(options.videoFile + ".part" + std::to_string(k) + "of" + std::to_string(parallel.jobs) + ".mp4");
+    for (int k = 1; k <= segments && error.empty(); ++k) {
+        parts.push_back(options.videoFile + ".part" + std::to_string(k) + "of" + std::to_string(segments) + ".mp4");
         partsOnAbort.push_back(AbortCleanup::RemoveFile(fs::absolute(parts.back()).string()));
         const pid_t child = StartProcess(SegmentArguments(options, parts.back(), k, parallel.jobs), -1, devNull, error);
         if (child < 0) break;
@@ -72,7 +75,7 @@ int MakeVideoInSegments(const Options& options) {
     }
     if (devNull >= 0) close(devNull);
     std::fprintf(stderr, "ostrel-capture: %d segments at once, %d of llvmpipe's threads each, on %d cores\n",
-                 parallel.jobs, parallel.threadsPerJob, AvailableCores());
+                 segments, parallel.threadsPerJob, AvailableCores());
     int failed = 0;
     for (pid_t child : children) {
         const int status = WaitProcess(child);

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "show/showtimes.h"
@@ -24,6 +25,11 @@ double FrameCost(std::int64_t frame, int fps, const SegmentCosts& costs) {
 }
 
 }  // namespace
+
+FrameSpan CaptureFrames(int fps, double until) {
+    const std::int64_t showFrames = std::int64_t{ShowLengthMs} * fps / 1000;
+    return {0, std::min<std::int64_t>(std::llround(until * fps), showFrames - 1) + 1};
+}
 
 std::vector<FrameSpan> PlanSegments(FrameSpan whole, int fps, int count, const SegmentCosts& costs) {
     count = static_cast<int>(std::clamp<std::int64_t>(count, 1, std::max<std::int64_t>(whole.Count(), 1)));

@@ -18,6 +18,10 @@ struct FrameSpan {
     bool operator==(const FrameSpan&) const = default;
 };
 
+// The frames of a capture from the show's start up to show second `until`, its frame included
+// (the show's last frame at most).
+FrameSpan CaptureFrames(int fps, double until);
+
 // Milliseconds a frame costs a segment's process on two cores (render, read-back, encode), by
 // the part of the show it is in, and a frame run through without pixels before its span.
 struct SegmentCosts {
