@@ -64,6 +64,17 @@ TEST(CaptureOptions, AcceptsEachOutputWithItsSettings) {
     EXPECT_TRUE(Parse({"--trace", "3", "--out", "d"}));
     EXPECT_TRUE(Parse({"--timing", "--until", "20"}));
     EXPECT_TRUE(Parse({"--until", "20"}));  // draws every frame, writes nothing
+    const auto jobs = Parse({"--video", "v.mp4", "--jobs", "auto", "--size", "1920x1080"});
+    ASSERT_TRUE(jobs);
+    EXPECT_EQ(jobs->jobs, 0);
+    const auto segment = Parse({"--video", "v.mp4", "--segment", "2/4", "--lossless"});
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(segment->segment, 2);
+    EXPECT_EQ(segment->segments, 4);
+    EXPECT_TRUE(Parse({"--video", "v.mp4", "--from", "28", "--until", "56"}));
+    const auto join = Parse({"--join", "out.mp4", "a.mp4", "b.mp4"});
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->joinSegments, (std::vector<std::string>{"a.mp4", "b.mp4"}));
 }
 
 TEST(CaptureOptions, RefusesWhatCannotBeMade) {
@@ -79,6 +90,13 @@ TEST(CaptureOptions, RefusesWhatCannotBeMade) {
         {"--video", "v.mp4", "--size", "8x8"},   // too small
         {"--video"},                             // a missing value
         {"--timing", "--loud"},                  // unknown
+        {"--jobs", "3"},                         // segments of no video
+        {"--video", "v.mp4", "--jobs", "0"},     // no segment
+        {"--video", "v.mp4", "--segment", "3/2"},
+        {"--video", "v.mp4", "--segment", "1/2", "--jobs", "2"},
+        {"--video", "v.mp4", "--from", "5", "--until", "4"},
+        {"--join", "out.mp4"},                   // nothing to join
+        {"a.mp4", "b.mp4"},                      // segments without --join
     };
     for (const auto& arguments : wrong) {
         std::string error;
