@@ -52,8 +52,27 @@ bool ConcatListLine(const std::string& path, std::string& line) {
     return true;
 }
 
+bool EncodeMusic(const EncodedMusic& music, std::string& error) {
+    const std::string wav = music.file + ".wav";
+    const AbortCleanup wavOnAbort = AbortCleanup::RemoveFile(fs::absolute(wav).string());
+    const AbortCleanup fileOnAbort = AbortCleanup::RemoveFile(fs::absolute(music.file).string());
+    const std::string ffmpeg = FindProgram("ffmpeg");
+    bool made = WriteShowAudio(wav, music.fps, music.span.first, music.span.Count(), error);
+    if (made) {
+        const int status = RunProcess({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", wav, "-c:a",
+                                       "aac", "-b:a", "192k", "-f", "mp4", music.file},
+                                      nullptr, error);
+        made = status == 0;
+        if (!made && error.empty()) error = "ffmpeg could not encode the music";
+    }
+    std::error_code ignored;
+    fs::remove(wav, ignored);
+    if (!made) fs::remove(music.file, ignored);
+    return made;
+}
+
 bool JoinSegments(const std::string& out, const std::vector<std::string>& segments, bool leadingPart,
-                  FrameSpan& joined, std::string& error) {
+                  const EncodedMusic& music, FrameSpan& joined, std::string& error) {
     std::vector<SegmentFile> files;
     for (const std::string& path : segments) {
         SegmentFile segment;
@@ -84,14 +103,16 @@ bool JoinSegments(const std::string& out, const std::vector<std::string>& segmen
     joined = {files.front().span.first, files.back().span.end};
     const int fps = files.front().fps;
 
-    const std::string list = out + ".segments.txt", audio = out + ".audio.wav";
+    const std::string list = out + ".segments.txt";
+    const bool musicMade = !music.file.empty() && music.span == joined && music.fps == fps;
+    EncodedMusic own{out + ".music.m4a", joined, fps};
+    const std::string audio = musicMade ? music.file : own.file;
     const AbortCleanup listOnAbort = AbortCleanup::RemoveFile(fs::absolute(list).string());
-    const AbortCleanup audioOnAbort = AbortCleanup::RemoveFile(fs::absolute(audio).string());
     const AbortCleanup outOnAbort = AbortCleanup::RemoveFile(fs::absolute(out).string());
     const auto removeTemporaries = [&] {
         std::error_code ignored;
         fs::remove(list, ignored);
-        fs::remove(audio, ignored);
+        if (!musicMade) fs::remove(own.file, ignored);
     };
     {
         std::ofstream text(list);
@@ -111,7 +132,7 @@ bool JoinSegments(const std::string& out, const std::vector<std::string>& segmen
             return false;
         }
     }
-    if (!WriteShowAudio(audio, fps, joined.first, joined.Count(), error)) {
+    if (!musicMade && !EncodeMusic(own, error)) {
         removeTemporaries();
         return false;
     }
@@ -119,9 +140,8 @@ bool JoinSegments(const std::string& out, const std::vector<std::string>& segmen
     const int status =
         ffmpeg.empty() ? -1
                        : RunProcess({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "concat",
-                                     "-safe", "0", "-i", list, "-i", audio, "-map", "0:v", "-map", "1:a", "-c:v", "copy",
-                                     "-c:a", "aac", "-b:a", "192k", "-shortest", "-map_metadata", "-1", "-movflags",
-                                     "+faststart", out},
+                                     "-safe", "0", "-i", list, "-i", audio, "-map", "0:v", "-map", "1:a", "-c", "copy",
+                                     "-shortest", "-map_metadata", "-1", "-movflags", "+faststart", out},
                                     nullptr, error);
     removeTemporaries();
     if (status != 0) {

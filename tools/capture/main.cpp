@@ -238,7 +238,7 @@ int JoinVideo(const capture::Options& options) {
     const auto start = Clock::now();
     capture::FrameSpan joined;
     std::string error;
-    if (!capture::JoinSegments(options.joinFile, options.joinSegments, false, joined, error)) return Fail(error);
+    if (!capture::JoinSegments(options.joinFile, options.joinSegments, false, {}, joined, error)) return Fail(error);
     std::fprintf(stderr, "joined frames %lld to %lld in %.2f s\n", static_cast<long long>(joined.first),
                  static_cast<long long>(joined.end - 1), std::chrono::duration<double>(Clock::now() - start).count());
     std::printf("%s\n", options.joinFile.c_str());

@@ -76,6 +76,11 @@ int MakeVideoInSegments(const Options& options) {
     if (devNull >= 0) close(devNull);
     std::fprintf(stderr, "ostrel-capture: %d segments at once, %d of llvmpipe's threads each, on %d cores\n",
                  segments, parallel.threadsPerJob, AvailableCores());
+    // The music of the whole, encoded while the segments are drawn: the join then copies it.
+    const EncodedMusic music{options.videoFile + ".music.m4a", CaptureFrames(options.fps, options.until), options.fps};
+    const AbortCleanup musicOnAbort = AbortCleanup::RemoveFile(fs::absolute(music.file).string());
+    std::string musicError;
+    const bool musicMade = error.empty() && EncodeMusic(music, musicError);
     int failed = 0;
     for (pid_t child : children) {
         const int status = WaitProcess(child);
@@ -86,6 +91,7 @@ int MakeVideoInSegments(const Options& options) {
     const auto removeParts = [&] {
         std::error_code ignored;
         for (const std::string& part : parts) fs::remove(part, ignored);
+        fs::remove(music.file, ignored);
     };
     if (!error.empty() || failed > 0) {
         removeParts();
@@ -95,7 +101,7 @@ int MakeVideoInSegments(const Options& options) {
     }
     const auto joining = Clock::now();
     FrameSpan joined;
-    const bool made = JoinSegments(options.videoFile, parts, Interrupted(), joined, error);
+    const bool made = JoinSegments(options.videoFile, parts, Interrupted(), musicMade ? music : EncodedMusic{}, joined, error);
     removeParts();
     if (!made) {
         std::fprintf(stderr, "ostrel-capture: %s\n", error.c_str());
