@@ -2,11 +2,12 @@
 # Wall time and peak memory of video captures in one run: the show as an 800x600, 60 frames a
 # second video drawn in one process against --jobs 2, 4 and 7, each run given 2 cores a segment
 # (taskset; one process: 2 cores) with LP_NUM_THREADS=2; then 1920x1080 and 3840x2160 in one
-# process and in segments; each line also says what the join cost. Figures are /usr/bin/time -v's
-# wall clock and largest resident process.
+# process and in segments; each line also says what the join cost and how long each segment
+# took. Figures are /usr/bin/time -v's wall clock, user + system time of all processes and the
+# largest resident process.
 # Usage: scripts/capture-figures.sh [UNTIL] [BIG_UNTIL]   (show seconds of the 800x600 runs,
-# 112 the whole show; of the 1080p and 4K runs, 10 unless given; from the repository, after a
-# release build)
+# 112 the whole show; of the 1080p and 4K runs, 10 unless given, 0 for none; from the
+# repository, after a release build)
 set -euo pipefail
 cd "$(dirname "$0")/../build"
 until=${1:-112}
@@ -26,8 +27,13 @@ run() {
   local wall rss join
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s }' "$out/$name.time")
   rss=$(awk -F': ' '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }' "$out/$name.time")
+  # User and system time of every process: the work, whatever else the machine was doing.
+  cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.0f", s }' "$out/$name.time")
   join=$(sed -n 's/.*joined in \([0-9.]*\) s.*/\1/p' "$out/$name.err")
-  printf '%-22s %5s cores %8.1f s %7s MiB  join %s\n' "$name" "$count" "$wall" "$rss" "${join:--}"
+  # Each segment's own "N frames in S s" line: how well the plan balanced them.
+  segments=$(awk '/^[0-9]+ frames in [0-9.]+ s \(/ { printf "%s%s", sep, $4; sep = " " }' "$out/$name.err")
+  printf '%-22s %5s cores %8.1f s %6s cpu s %7s MiB  join %s  segments (s): %s\n' "$name" "$count" "$wall" "$cpu" "$rss" \
+    "${join:--}" "${segments:--}"
   echo "$wall" > "$out/$name.wall"
   rm -f "$out/$name.mp4"
 }
@@ -42,6 +48,7 @@ for jobs in 2 4 7; do
     awk -v s="$serial" -v j="$(cat "$out/jobs$jobs-800x600.wall")" -v n="$jobs" \
       'BEGIN { printf "  --jobs %d: %.2fx the serial speed (%.2f x N)\n", n, s / j, s / j / n }'
 done
+[ "$big_until" = 0 ] && exit 0
 echo "1920x1080 and 3840x2160 (the 4:3 picture 1440x1080 and 2880x2160 between bars), up to show second $big_until"
 run serial-1920x1080 2 --size 1920x1080 --until "$big_until"
 run jobs7-1920x1080 14 --size 1920x1080 --until "$big_until" --jobs 7

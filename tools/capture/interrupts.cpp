@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "tools/capture/options.h"
+
 namespace capture {
 
 namespace {
@@ -25,7 +27,9 @@ struct Slot {
     char path[PATH_MAX] = {};
 };
 
-Slot slots[64];
+// Enough for the most segments at once, each a process to forward to and a file, and the
+// encoder, files and processes of one capture.
+Slot slots[2 * MostJobs + 16];
 std::atomic<int> interrupts{0};
 
 void Say(const char* text) {

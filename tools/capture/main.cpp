@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <tuple>
 #include <cstdio>
@@ -130,12 +129,7 @@ int MakeStills(VirtualRun& runner, const capture::Options& options, const captur
 // from the show's start up to --until.
 capture::FrameSpan VideoSpan(const capture::Options& options, std::string& error) {
     const capture::FrameSpan whole = capture::CaptureFrames(options.fps, options.until);
-    if (options.from >= 0) {
-        // Up to --until, left out, so that the next segment can start there.
-        const std::int64_t end =
-            std::min<std::int64_t>(std::llround(options.until * options.fps), std::int64_t{ShowLengthMs} * options.fps / 1000);
-        return {std::llround(options.from * options.fps), end};
-    }
+    if (options.from >= 0) return capture::SegmentFrames(options.fps, options.from, options.until);
     if (options.segments == 0) return whole;
     const std::vector<capture::FrameSpan> plan = capture::PlanSegments(whole, options.fps, options.segments);
     if (options.segment <= static_cast<int>(plan.size())) return plan[options.segment - 1];

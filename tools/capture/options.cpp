@@ -38,8 +38,8 @@ std::string SegmentProblem(const std::string& text) {
 std::string JobsProblem(const std::string& text) {
     if (text == "auto") return "";
     double jobs = 0;
-    if (ReadNumber(text, jobs) && jobs >= 1 && jobs <= 256 && jobs == static_cast<int>(jobs)) return "";
-    return "takes a whole number of segments from 1 to 256, or auto: " + text;
+    if (ReadNumber(text, jobs) && jobs >= 1 && jobs <= MostJobs && jobs == static_cast<int>(jobs)) return "";
+    return "takes a whole number of segments from 1 to " + std::to_string(MostJobs) + ", or auto: " + text;
 }
 
 std::string UntilProblem(const std::string& text) {

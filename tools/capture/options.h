@@ -13,6 +13,9 @@ class App;
 
 namespace capture {
 
+// The most segments drawn at once (each has an encoder, a file and a process to clean up after).
+constexpr int MostJobs = 64;
+
 struct Options {
     int width = 0;  // 0: the configured size
     int height = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "show/showtimes.h"
+#include "tools/capture/options.h"
 
 namespace capture {
 
@@ -26,9 +27,18 @@ double FrameCost(std::int64_t frame, int fps, const SegmentCosts& costs) {
 
 }  // namespace
 
+namespace {
+
+std::int64_t ShowFrames(int fps) { return std::int64_t{ShowLengthMs} * fps / 1000; }
+
+}  // namespace
+
 FrameSpan CaptureFrames(int fps, double until) {
-    const std::int64_t showFrames = std::int64_t{ShowLengthMs} * fps / 1000;
-    return {0, std::min<std::int64_t>(std::llround(until * fps), showFrames - 1) + 1};
+    return {0, std::min<std::int64_t>(std::llround(until * fps), ShowFrames(fps) - 1) + 1};
+}
+
+FrameSpan SegmentFrames(int fps, double from, double until) {
+    return {std::llround(from * fps), std::min<std::int64_t>(std::llround(until * fps), ShowFrames(fps))};
 }
 
 std::vector<FrameSpan> PlanSegments(FrameSpan whole, int fps, int count, const SegmentCosts& costs) {
@@ -110,7 +120,7 @@ SegmentParallelism ChooseParallelism(int cores, int jobs, int llvmpipeThreads) {
     // Two cores a segment unless the threads are asked for: one drawing with llvmpipe's
     // threads, the other encoding, which costs about as much.
     const int perJob = llvmpipeThreads > 0 ? llvmpipeThreads : 2;
-    p.jobs = jobs > 0 ? jobs : std::max(1, cores / perJob);
+    p.jobs = jobs > 0 ? jobs : std::clamp(cores / perJob, 1, MostJobs);
     p.threadsPerJob = llvmpipeThreads > 0 ? llvmpipeThreads : std::max(1, cores / p.jobs);
     return p;
 }

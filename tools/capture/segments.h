@@ -21,6 +21,9 @@ struct FrameSpan {
 // The frames of a capture from the show's start up to show second `until`, its frame included
 // (the show's last frame at most).
 FrameSpan CaptureFrames(int fps, double until);
+// The frames of a segment from show second `from` up to `until`, its frame left out, so that the
+// segment after it can start there (up to the show's end).
+FrameSpan SegmentFrames(int fps, double from, double until);
 
 // Milliseconds a frame costs a segment's process on two cores (render, read-back, encode), by
 // the part of the show it is in, and a frame run through without pixels before its span.
