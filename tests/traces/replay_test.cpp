@@ -225,9 +225,12 @@ ReplayRun RunReplay(const std::filesystem::path& trace, const std::filesystem::p
     const std::filesystem::path report = out / "stderr.txt";
     const pid_t child = fork();
     if (child == 0) {
-        // A replay that grows without bound meets this limit instead of the machine's memory.
+        // A replay that grows without bound meets this limit instead of the machine's memory
+        // (not under AddressSanitizer, whose shadow memory counts as data).
+#if !defined(__SANITIZE_ADDRESS__)
         const rlimit data{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
         setrlimit(RLIMIT_DATA, &data);
+#endif
         const int fd = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, STDERR_FILENO);
         execl(OSTREL_REPLAY, "ostrel-replay", trace.c_str(), "--out", out.c_str(), nullptr);
