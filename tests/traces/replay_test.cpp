@@ -271,22 +271,23 @@ TEST(ReplayTool, RefusesWhatATraceCannotHave) {
         const std::string block(1 << 20, 'x');
         for (int i = 0; i < 256; ++i) longLine << block;  // 256 MiB, no line break
     }
-    const long kBoundKiB = 160 * 1024;
+    const long kMiB = 1024;
     const struct {
         const char* trace;
         std::string text;  // empty: already written
         std::string expected;
-        long peakKiB;  // the most the run may hold
+        long extraKiB;  // the most the run may hold beyond a replay of nothing (the first case)
     } cases[] = {
+        {"nosnapshot", "Clear 1 0xFF000000 1 0\nPresent\n", "nosnapshot.trace: wrote nothing", 0},
         // 100 textures of 8192 x 8192 with their mip chains, 341 MiB each: the first fits.
-        {"textures", textures, "textures.trace:2: CreateTexture 1 8192 8192 0 0 21 1: refused", 600 * 1024},
+        {"textures", textures, "textures.trace:2: CreateTexture 1 8192 8192 0 0 21 1: refused", 512 * kMiB},
         {"pam", "CreateTexture 0 8 8 1 0 21 1\nLoadTexture 0 0 huge.pam\nSnapshot s\n",
-         "pam.trace:2: LoadTexture 0 0 huge.pam: PAM pixel data is short", kBoundKiB},
+         "pam.trace:2: LoadTexture 0 0 huge.pam: PAM pixel data is short", 64 * kMiB},
         {"fifo", "CreateTexture 0 8 8 1 0 21 1\nLoadTexture 0 0 fifo.pam\nSnapshot s\n",
-         "fifo.trace:2: LoadTexture 0 0 fifo.pam: not a regular file", kBoundKiB},
-        {"long", "", "long.trace:3: line longer than 4095 characters", kBoundKiB},
-        {"nosnapshot", "Clear 1 0xFF000000 1 0\nPresent\n", "nosnapshot.trace: wrote nothing", kBoundKiB},
+         "fifo.trace:2: LoadTexture 0 0 fifo.pam: not a regular file", 64 * kMiB},
+        {"long", "", "long.trace:3: line longer than 4095 characters", 64 * kMiB},
     };
+    long baselineKiB = 0;
     for (const auto& c : cases) {
         const std::filesystem::path trace = folder / (std::string(c.trace) + ".trace");
         if (!c.text.empty()) std::ofstream(trace) << c.text;
@@ -294,7 +295,8 @@ TEST(ReplayTool, RefusesWhatATraceCannotHave) {
         const ReplayRun run = RunReplay(trace, out);
         EXPECT_EQ(run.exitCode, 1) << c.trace << "\n" << run.report;
         EXPECT_NE(run.report.find(c.expected), std::string::npos) << c.trace << "\n" << run.report;
-        EXPECT_LT(run.peakKiB, c.peakKiB) << c.trace;
+        if (baselineKiB == 0) baselineKiB = run.peakKiB;
+        EXPECT_LE(run.peakKiB, baselineKiB + c.extraKiB) << c.trace;
     }
 }
 
