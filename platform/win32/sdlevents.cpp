@@ -182,12 +182,22 @@ void Translate(const SDL_Event& e) {
     }
 }
 
+// A window the display took away (destroyed by another client, or the display itself gone) closes
+// as by its close box.
+void CloseLostWindows() {
+    for (SDL_Window* sdl : TakeLostX11Windows()) {
+        HWND h = FindLiveWindow([sdl](const Window& w) { return w.sdl == sdl; });
+        if (h) PostMessage(h, WM_CLOSE, 0, 0);
+    }
+}
+
 }  // namespace
 
 void TranslateWindowSystemEvents() {
     if (!EnsureSdlVideo()) {
         return;
     }
+    CloseLostWindows();
     SDL_PumpEvents();
     SDL_Event events[64];
     int count;

@@ -41,6 +41,7 @@ bool OpenSurface(HWND, Window& w, LPCSTR title, DWORD exStyle) {
         return false;
     }
     w.sdl = CreateSdlWindow(title, w.style, exStyle, w.client);
+    if (w.sdl != nullptr) WatchX11Window(w.sdl);
     return w.sdl != nullptr;
 }
 
@@ -50,10 +51,17 @@ void PlaceSurface(Window& w, bool moved, bool resized) {
     }
     if (resized) {
         SDL_SetWindowSize(w.sdl, Width(w.client), Height(w.client));
+        // As on Windows, the window has its new size when MoveWindow returns: what is drawn next
+        // fills it. A window manager may take its time (SDL waits for it 100 ms).
+        WaitForX11WindowSize(w.sdl, Width(w.client), Height(w.client), 200);
     }
 }
 
-void CloseSurface(Window& w) { SDL_DestroyWindow(w.sdl); }
+void CloseSurface(Window& w) {
+    // SDL hides a window before destroying it and waits for the server to confirm; a window the
+    // server no longer has never confirms. Its SDL window is left until the process ends.
+    if (!ForgetX11Window(w.sdl)) SDL_DestroyWindow(w.sdl);
+}
 
 Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
     *handle = FindLiveWindow([sdlId](const Window& w) { return SDL_GetWindowID(w.sdl) == sdlId; });

@@ -36,6 +36,13 @@ SDL_Window* GetSdlWindow(HWND window);
 int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler);
 void ForgetSdlWindowGoing(int token);
 
+// Calls `handler` when the window system exposes `sdlWindow` (part of it must be drawn again),
+// from a thread of the window system's own, so also while the program's thread reads no events.
+// The handler must not call back into the window system. Returns a token for
+// ForgetSdlWindowExposed, after which the handler is not running and is not called again.
+int WhenSdlWindowExposed(SDL_Window* sdlWindow, std::function<void()> handler);
+void ForgetSdlWindowExposed(int token);
+
 // Called with every message that reaches DefWindowProc, before it acts. Null removes it.
 using DefWindowProcObserver = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
 void SetDefWindowProcObserver(DefWindowProcObserver observer);
