@@ -6,3 +6,6 @@ if [ -n "$acorn_package" ]; then
   NODE_PATH=$(dirname "$(dirname "$acorn_package")")${NODE_PATH:+:$NODE_PATH}
   export NODE_PATH
 fi
+# Source packages are fetched with the build's own apt configuration (scripts/web-setup.sh writes
+# it); the machine's package sources stay as they are.
+web_apt_config=$PWD/build-web/apt/apt.conf

@@ -22,7 +22,8 @@ sources=(
 )
 emcc_version=$(emcc -dumpversion)
 
-# Unpacks a source package into $cache/src/NAME once; prints its folder.
+# Unpacks a source package into $cache/src/NAME once, fetched with the build's own apt
+# configuration (scripts/web-setup.sh); prints its folder.
 fetch() {
   local name=$1 pinned=$2 dir=$cache/src/$1
   if [ ! -f "$dir/.unpacked" ]; then
@@ -30,8 +31,9 @@ fetch() {
     # An installed version the archive no longer has (superseded by an update of the same
     # upstream release) falls back to the versions the archive lists.
     local package=${pinned%%=*} version
-    for version in "${pinned#*=}" $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }'); do
-      (cd "$dir" && apt-get source -q "$package=$version" >&2) && break
+    for version in "${pinned#*=}" $(APT_CONFIG=$web_apt_config apt-cache showsrc "$package" |
+                                       awk '/^Version:/ { print $2 }'); do
+      (cd "$dir" && APT_CONFIG=$web_apt_config apt-get source -q "$package=$version" >&2) && break
       rm -rf "${dir:?}"/*
     done
     touch "$dir/.unpacked"

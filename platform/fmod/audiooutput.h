@@ -1,5 +1,5 @@
 // Internal to the FMOD stand-in: the system's sound output beneath it, one version per build
-// (sdlaudiooutput.cpp natively, platform/web/webaudiooutput.cpp in the browser). Stereo float at
+// (sdlaudiooutput.cpp natively, webaudiooutput.cpp in the browser). Stereo float at
 // the mixing rate; the output pulls every block from the mixer.
 #pragma once
 

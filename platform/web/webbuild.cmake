@@ -26,9 +26,10 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # The engine reports start-up failures by exceptions, and libopenmpt uses them inside.
 add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/include/webcompat.h")
 add_link_options(-fexceptions)
+# The GL calls go to emscripten's bindings: a stand-in for epoxy's header declares them.
+include_directories(${CMAKE_SOURCE_DIR}/platform/web/include)
 
-set(OSTREL_WEB_WINDOW_SOURCES canvaswindow.cpp desktop.cpp events.cpp systemclock.cpp turnloop.cpp)
-# The program's areas, lower layers first, and the page's entry point.
-foreach(area platform/win32 platform/picture platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app platform/web)
+# The program's areas, lower layers first; app/ holds the page's entry point.
+foreach(area platform/win32 platform/picture platform/d3d8 platform/d3dx platform/fmod headers/3deng_dx8 show app)
   add_subdirectory(${area})
 endforeach()

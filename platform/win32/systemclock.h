@@ -1,5 +1,5 @@
 // Internal to the performance counter: the system's own clock and wait, one version per build
-// (systemclock.cpp natively, platform/web/systemclock.cpp in the browser).
+// (systemclock.cpp natively, systemclock_web.cpp in the browser).
 #pragma once
 
 #include "platform/win32/win32types.h"

@@ -24,7 +24,7 @@ Window* FindWindowRecord(HWND window);
 // The first window not being destroyed for which `match` holds, or null.
 HWND FindLiveWindow(const std::function<bool(const Window&)>& match);
 
-// The window system's side of a window's life (sdlwindow.cpp natively, platform/web otherwise).
+// The window system's side of a window's life (sdlwindow.cpp natively, canvaswindow.cpp in the browser).
 // Gives `w` the surface of its client area (sets w.sdl); false when there is none to give.
 bool OpenSurface(HWND handle, Window& w, LPCSTR title, DWORD exStyle);
 // Follows a change of w.client: its position, its size or both.

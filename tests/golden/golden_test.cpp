@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/schedule.h"
+#include "app/virtualrun.h"
 #include "golden/framecompare.h"
 #include "golden/goldenframes.h"
 #include "headers/3deng_dx8/mesh.h"
@@ -20,13 +21,11 @@
 #include "show/heartscene.h"
 #include "show/showtimes.h"
 #include "show/starfield.h"
-#include "tools/capture/showrunner.h"
 #include "traces/snapshotfile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using capture::PictureName;
 
 const std::vector<double> GoldenTimes(std::begin(ShowSampleSeconds), std::end(ShowSampleSeconds));
 
@@ -36,7 +35,7 @@ fs::path Capture(const std::string& name, const std::vector<double>& times, cons
     const fs::path folder = tracetest::FreshFolder(name);
     const auto child = [&] {
         if (chdir(OSTREL_BUILD_DIR) != 0) std::exit(3);
-        capture::ShowRunner runner(GoldenFramesPerSecond, GoldenFrameWidth, GoldenFrameHeight);
+        VirtualRun runner(GoldenFramesPerSecond, GoldenFrameWidth, GoldenFrameHeight);
         if (!runner.Start()) std::exit(4);
         std::int64_t n = 0;
         picture::ArgbImage image;

@@ -88,6 +88,15 @@ class Page(unittest.TestCase):
                                             capture_output=True, text=True)
                     self.assertEqual(result.returncode, 0, f"{frame.name}: {result.stdout}{result.stderr}")
 
+    def test_a_wrong_at_value_is_reported(self):
+        with browser.chromium() as driver:
+            for query, wrong in (("at=abc", "--at"), ("at=3&fps=0", "--fps"), ("at=3&size=400", "--size")):
+                with self.subTest(query=query):
+                    driver.get(f"{self.address}?{query}")
+                    browser.wait_for_state(driver, {"done", "failed"}, 60)
+                    self.assertEqual(browser.page_state(driver), "failed")
+                    self.assertIn(wrong, driver.find_element(By.ID, "message").text)
+
     def test_without_webgl2_the_page_says_so(self):
         with browser.chromium(["--disable-webgl2"]) as driver:
             driver.get(self.address)

@@ -18,7 +18,7 @@
 #include "tools/capture/frametimes.h"
 #include "tools/capture/options.h"
 #include "tools/capture/showaudio.h"
-#include "tools/capture/showrunner.h"
+#include "app/virtualrun.h"
 #include "tools/capture/videoencoder.h"
 #include "tools/cli/commandline.h"
 
@@ -79,20 +79,22 @@ std::int64_t EachFrame(std::int64_t last, int fps, Frame&& frame) {
 }
 
 // The last frame of a run through the show: the one of --until, or the show's last.
-std::int64_t LastFrame(const capture::ShowRunner& runner, const capture::Options& options) {
+std::int64_t LastFrame(const VirtualRun& runner, const capture::Options& options) {
     return std::min(runner.FrameAt(options.until), runner.FrameCount() - 1);
 }
 
 // PNG pictures and device call traces of chosen times, into the --out folder.
-int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
+int MakeStills(VirtualRun& runner, const capture::Options& options) {
     std::set<std::int64_t> pictures, traces;
     for (double t : options.pictureTimes) pictures.insert(runner.FrameAt(t));
     for (double t : options.traceTimes) traces.insert(runner.FrameAt(t));
-    const std::int64_t last =
-        std::max(pictures.empty() ? 0 : *pictures.rbegin(), traces.empty() ? 0 : *traces.rbegin());
+    std::set<std::int64_t> stills = pictures;
+    stills.insert(traces.begin(), traces.end());
+    StillsLoop loop(runner, stills);
     picture::ArgbImage image;
     int status = 0;
-    EachFrame(last, options.fps, [&](std::int64_t n) {
+    // EachFrame counts the frames as the loop draws them, from 0.
+    EachFrame(loop.LastFrame(), options.fps, [&](std::int64_t n) {
         const bool picture = pictures.count(n) > 0, trace = traces.count(n) > 0;
         // The loading picture was the device's first frame.
         if (trace && d3d8::trace::StartTraceRecording(runner.GetEngine()->device, options.outFolder, UINT(n + 1), 1) !=
@@ -100,10 +102,9 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
             status = Fail("cannot record a trace into " + options.outFolder);
             return false;
         }
-        // Frames nobody sees run without their pixel work: the show's state never depends on it.
-        if (!runner.RenderFrame(n, picture || trace)) return false;
+        if (!loop.DrawNext()) return false;
         if (picture) {
-            const fs::path file = fs::path(options.outFolder) / capture::PictureName(runner.TimeOf(n));
+            const fs::path file = fs::path(options.outFolder) / PictureName(runner.TimeOf(n));
             if (!runner.ReadFrame(image) || !picture::WritePngRgb(file, image)) {
                 status = Fail("cannot write " + file.string());
                 return false;
@@ -117,7 +118,7 @@ int MakeStills(capture::ShowRunner& runner, const capture::Options& options) {
 }
 
 // A video of the frames with the music rendered for the same frames, through ffmpeg.
-int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
+int MakeVideo(VirtualRun& runner, const capture::Options& options) {
     const std::int64_t last = LastFrame(runner, options);
     const std::string audioFile = options.videoFile + ".audio.wav";
     std::string error;
@@ -149,7 +150,7 @@ int MakeVideo(capture::ShowRunner& runner, const capture::Options& options) {
 }
 
 // Each frame's render time, per part of the show, and the start-up time.
-int ReportTiming(capture::ShowRunner& runner, const capture::Options& options, Clock::time_point launched) {
+int ReportTiming(VirtualRun& runner, const capture::Options& options, Clock::time_point launched) {
     capture::FrameTimes timing;
     EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) {
         const auto before = Clock::now();
@@ -163,7 +164,7 @@ int ReportTiming(capture::ShowRunner& runner, const capture::Options& options, C
 }
 
 // Every frame drawn, nothing kept: the progress line reports the speed.
-int DrawEveryFrame(capture::ShowRunner& runner, const capture::Options& options) {
+int DrawEveryFrame(VirtualRun& runner, const capture::Options& options) {
     EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) { return runner.RenderFrame(n); });
     return 0;
 }
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     signal(SIGINT, OnInterrupt);
     signal(SIGTERM, OnInterrupt);
     signal(SIGPIPE, SIG_IGN);
-    capture::ShowRunner runner(options.fps, options.width, options.height);
+    VirtualRun runner(options.fps, options.width, options.height);
     if (!runner.Start()) return Fail("the program could not start (see the message above)");
 
     int status = 0;

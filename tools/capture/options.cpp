@@ -1,9 +1,6 @@
 #include "tools/capture/options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
+#include "app/stillsrequest.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "tools/cli/commandline.h"
 
@@ -14,37 +11,19 @@ namespace {
 // The show's length in seconds as the messages give it.
 std::string LengthText() { return std::to_string(ShowLengthMs / 1000); }
 
-bool ParseNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(value);
-}
-
-bool ParseTimes(const std::string& text, std::vector<double>& times) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        double t = 0;
-        if (!ParseNumber(item, t) || t < 0 || t >= ShowSeconds(ShowLengthMs)) return false;
-        times.push_back(t);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return !times.empty();
-}
-
 std::string TimesProblem(const std::string& text) {
     std::vector<double> times;
-    return ParseTimes(text, times) ? ""
-                                   : "takes show seconds from 0 to below " + LengthText() + ", separated by commas: " + text;
+    return ReadShowTimes(text, times);
+}
+
+std::string FrameRateProblem(const std::string& text) {
+    int fps = 0;
+    return ReadFrameRate(text, fps);
 }
 
 std::string UntilProblem(const std::string& text) {
     double seconds = 0;
-    if (ParseNumber(text, seconds) && seconds > 0 && seconds <= ShowSeconds(ShowLengthMs)) return "";
+    if (ReadNumber(text, seconds) && seconds > 0 && seconds <= ShowSeconds(ShowLengthMs)) return "";
     return "takes show seconds above 0, at most " + LengthText() + ": " + text;
 }
 
@@ -54,7 +33,7 @@ CLI::Option* AddTimes(CLI::App& app, const std::string& name, std::vector<double
         .add_option_function<std::vector<std::string>>(
             name,
             [&times](const std::vector<std::string>& texts) {
-                for (const std::string& text : texts) ParseTimes(text, times);
+                for (const std::string& text : texts) ReadShowTimes(text, times);
             },
             help)
         ->type_name("T1,T2,...")
@@ -79,10 +58,12 @@ void AddOptions(CLI::App& app, Options& options) {
         "The size is one of the display modes the program can start in (320x240, 400x300, 640x480,\n"
         "800x600, 1024x768, ...); without --size the configuration's size is used.");
     cli::AddSize(
-        app, 16, 8192, [&options](int width, int height) { options.width = width, options.height = height; },
+        app, LeastFrameSide, MostFrameSide, [&options](int width, int height) { options.width = width, options.height = height; },
         "frame size");
     cli::AddGLProfile(app, ChooseGLProfile);
-    app.add_option("--fps", options.fps, "frames a show second (60)")->type_name("N")->check(CLI::Range(1, 240));
+    app.add_option("--fps", options.fps, "frames a show second (" + std::to_string(DefaultFramesPerSecond) + ")")
+        ->type_name("N")
+        ->check(cli::Check(FrameRateProblem));
     app.add_option("--until", options.until, "last show second to run (the show's end, " + LengthText() + ")")
         ->type_name("SECONDS")
         ->check(cli::Check(UntilProblem));

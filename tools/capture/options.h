@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stillsrequest.h"
 #include "show/showtimes.h"
 
 namespace CLI {
@@ -15,7 +16,7 @@ namespace capture {
 struct Options {
     int width = 0;  // 0: the configured size
     int height = 0;
-    int fps = 60;
+    int fps = DefaultFramesPerSecond;
     std::vector<double> pictureTimes;  // --at: show seconds to save as PNG
     std::vector<double> traceTimes;    // --trace: show seconds to save as device call traces
     std::string outFolder;             // --out

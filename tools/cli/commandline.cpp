@@ -1,7 +1,8 @@
 #include "tools/cli/commandline.h"
 
-#include <cstdio>
 #include <iostream>
+
+#include "app/stillsrequest.h"
 
 namespace cli {
 
@@ -26,22 +27,16 @@ CLI::Validator Check(std::string (*problem)(const std::string& text)) {
 
 CLI::Option* AddSize(CLI::App& app, int least, int most, std::function<void(int width, int height)> store,
                      const std::string& help) {
-    const auto read = [least, most](const std::string& text, int& width, int& height) {
-        char tail = 0;
-        return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) == 2 && width >= least &&
-               width <= most && height >= least && height <= most;
-    };
-    const auto problem = [read, least, most](std::string& text) {
+    const auto problem = [least, most](std::string& text) {
         int width = 0, height = 0;
-        if (read(text, width, height)) return std::string();
-        return "takes WIDTHxHEIGHT, each " + std::to_string(least) + " to " + std::to_string(most) + ": " + text;
+        return ReadFrameSize(text, least, most, width, height);
     };
     return app
         .add_option_function<std::string>(
             "--size",
-            [read, store](const std::string& text) {
+            [least, most, store](const std::string& text) {
                 int width = 0, height = 0;
-                read(text, width, height);
+                ReadFrameSize(text, least, most, width, height);
                 store(width, height);
             },
             help)

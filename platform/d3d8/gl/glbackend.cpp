@@ -174,8 +174,8 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     if (!context_->Offscreen()) {
         // Presents wait for the display as often as the device was created to.
         StopPresenting();
-        presenter_ = std::make_unique<Presenter>(context_->PresentWindow(), context_->PresentContext(),
-                                                 context_->Profile(), SwapInterval(device.PresentParameters()), true);
+        presenter_ = Presenter::Create(context_->PresentWindow(), context_->PresentContext(), context_->Profile(),
+                                       SwapInterval(device.PresentParameters()), true);
         windowGoingToken_ = WhenSdlWindowGoes(context_->PresentWindow(), [this] { StopPresenting(); });
     }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -528,8 +528,8 @@ HRESULT Backend::KeepPresentedCopies(bool on) {
     context_->MakeCurrent();
     if (on && !presenter_) {
         if (!context_->MakeReaderContext()) return d3d8::Refuse(d3d8::Failure::NotReadable);
-        presenter_ = std::make_unique<Presenter>(context_->ReaderWindow(), context_->ReaderContext(),
-                                                 context_->Profile(), 0, false);
+        presenter_ = Presenter::Create(context_->ReaderWindow(), context_->ReaderContext(), context_->Profile(), 0,
+                                       false);
     }
     if (presenter_) presenter_->KeepCopies(on);
     return D3D_OK;

@@ -62,6 +62,17 @@ void SetContextAttributes(Profile profile) {
 
 }  // namespace
 
+struct Context::Own {
+    SDL_Window* readerWindow = nullptr;
+    void* readerContext = nullptr;  // SDL_GLContext
+};
+
+Context::Context() : own_(std::make_unique<Own>()) {}
+
+SDL_Window* Context::ReaderWindow() const { return own_->readerWindow; }
+
+void* Context::ReaderContext() const { return own_->readerContext; }
+
 std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
     std::unique_ptr<Context> context(new Context());
     // Mesa chooses its driver when the GL library or the first context is set up, so the
@@ -110,28 +121,28 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool software) {
 }
 
 bool Context::MakeReaderContext() {
-    if (readerContext_ != nullptr) return true;
+    if (own_->readerContext != nullptr) return true;
     MakeCurrent();
     // Another device may have been made since, with other attributes.
     SetContextAttributes(profile_);
-    if (readerWindow_ == nullptr) readerWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (readerWindow_ == nullptr) return false;
+    if (own_->readerWindow == nullptr) own_->readerWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (own_->readerWindow == nullptr) return false;
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    readerContext_ = SDL_GL_CreateContext(readerWindow_);
+    own_->readerContext = SDL_GL_CreateContext(own_->readerWindow);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_GL_MakeCurrent(window_, context_);
-    return readerContext_ != nullptr;
+    return own_->readerContext != nullptr;
 }
 
 Context::~Context() {
     if (presentContext_ != nullptr) {
         SDL_GL_DeleteContext(presentContext_);
     }
-    if (readerContext_ != nullptr) {
-        SDL_GL_DeleteContext(readerContext_);
+    if (own_->readerContext != nullptr) {
+        SDL_GL_DeleteContext(own_->readerContext);
     }
-    if (readerWindow_ != nullptr) {
-        SDL_DestroyWindow(readerWindow_);
+    if (own_->readerWindow != nullptr) {
+        SDL_DestroyWindow(own_->readerWindow);
     }
     if (context_ != nullptr) {
         if (SDL_GL_GetCurrentContext() == context_) {

@@ -2,13 +2,12 @@
 // hidden window of its own, optionally forced onto Mesa's software rasteriser. A device that
 // presents into the application's window also gets a second context on that window sharing its
 // objects, for the thread that shows the frames (see glpresenter.h). SDL2 + epoxy (glcontext.cpp).
-// In the browser (platform/web/glcontext.cpp) a WebGL2 context (the ES profile) on the page's
+// In the browser (glcontext_web.cpp) a WebGL2 context (the ES profile) on the page's
 // canvas, or on a hidden canvas of its own when offscreen: there the one context both draws and
 // presents, since the page has no threads to present from.
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/d3d8/gl/glprofile.h"
 
@@ -49,23 +48,25 @@ public:
     void DrawableSize(int* width, int* height) const;
     // For an offscreen device whose frames are read back: a context sharing this one's objects on
     // a hidden window of its own, current on no thread, made on the first call (this context
-    // current again afterwards); false when there can be none (the browser has no threads).
+    // current again afterwards); false when there can be none. The browser has no threads: there
+    // the reader is this context itself.
     bool MakeReaderContext();
-    SDL_Window* ReaderWindow() const { return readerWindow_; }
-    void* ReaderContext() const { return readerContext_; }
+    SDL_Window* ReaderWindow() const;
+    void* ReaderContext() const;
 
 private:
-    Context() = default;
+    Context();
 
     SDL_Window* window_ = nullptr;  // natively hidden, the context's own; the canvas's in the browser
     void* context_ = nullptr;       // SDL's GL context; the WebGL context's handle in the browser
     SDL_Window* presentWindow_ = nullptr;
     void* presentContext_ = nullptr;  // SDL's GL context; in the browser context_ itself
-    SDL_Window* readerWindow_ = nullptr;
-    void* readerContext_ = nullptr;
-    std::string hiddenCanvas_;        // in the browser: the id of an offscreen context's own canvas
     gl::Profile profile_ = Profile::Desktop;
     ContextLimits limits_;
+    // What only one build's context keeps: natively the reader's hidden window and context
+    // (glcontext.cpp), in the browser an offscreen context's own canvas (glcontext_web.cpp).
+    struct Own;
+    std::unique_ptr<Own> own_;
 };
 
 }  // namespace gl

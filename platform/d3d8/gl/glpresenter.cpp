@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "platform/d3d8/gl/glcheck.h"
 
 namespace gl {
@@ -11,9 +16,52 @@ namespace {
 // Long enough for any frame; a lost context does not hang the thread.
 constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
 
+class ThreadPresenter final : public Presenter {
+public:
+    ThreadPresenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow);
+    ~ThreadPresenter() override;
+    ThreadPresenter(const ThreadPresenter&) = delete;
+    ThreadPresenter& operator=(const ThreadPresenter&) = delete;
+
+    void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) override;
+    void WaitUntilShown() override;
+    int SwapInterval() override;
+    void KeepCopies(bool on) override;
+    bool ReadCopy(unsigned framesAgo, picture::ArgbImage* image) override;
+
+private:
+    struct Frame {
+        GLuint texture;
+        GLsync drawn;
+        int width, height, drawableWidth, drawableHeight;
+    };
+    void Run();
+    void ShowInWindow(const Frame& frame, GLuint readFramebuffer);
+
+    SDL_Window* window_;
+    void* context_;  // SDL_GLContext
+    const Profile profile_;
+    const bool showsInWindow_;
+    bool keepsCopies_ = false;  // changed only while no frame is waiting or being shown
+    FrameCopies copies_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Frame> waiting_;  // handed over, not yet taken by the thread
+    bool showing_ = false;          // the thread is showing a frame
+    bool stopping_ = false;
+    const int swapIntervalAsked_;
+    std::optional<int> swapIntervalInUse_;  // read back by the thread once set
+    std::thread thread_;
+};
+
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow)
+std::unique_ptr<Presenter> Presenter::Create(SDL_Window* window, void* context, Profile profile, int swapInterval,
+                                             bool showsInWindow) {
+    return std::make_unique<ThreadPresenter>(window, context, profile, swapInterval, showsInWindow);
+}
+
+ThreadPresenter::ThreadPresenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow)
     : window_(window),
       context_(context),
       profile_(profile),
@@ -21,7 +69,7 @@ Presenter::Presenter(SDL_Window* window, void* context, Profile profile, int swa
       swapIntervalAsked_(showsInWindow ? swapInterval : 0),
       thread_([this] { Run(); }) {}
 
-Presenter::~Presenter() {
+ThreadPresenter::~ThreadPresenter() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -30,7 +78,7 @@ Presenter::~Presenter() {
     thread_.join();
 }
 
-void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
+void ThreadPresenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
     waiting_ = Frame{texture, drawn, width, height, drawableWidth, drawableHeight};
@@ -38,31 +86,31 @@ void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int dr
     changed_.notify_all();
 }
 
-void Presenter::WaitUntilShown() {
+void ThreadPresenter::WaitUntilShown() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
 }
 
-int Presenter::SwapInterval() {
+int ThreadPresenter::SwapInterval() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return swapIntervalInUse_.has_value(); });
     return *swapIntervalInUse_;
 }
 
-void Presenter::KeepCopies(bool on) {
+void ThreadPresenter::KeepCopies(bool on) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
     keepsCopies_ = on;
     copies_.Forget();
 }
 
-bool Presenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) {
+bool ThreadPresenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
     return copies_.Read(framesAgo, image);
 }
 
-void Presenter::Run() {
+void ThreadPresenter::Run() {
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(swapIntervalAsked_);
     const int inUse = SDL_GL_GetSwapInterval();
@@ -88,7 +136,7 @@ void Presenter::Run() {
     SDL_GL_MakeCurrent(window_, nullptr);
 }
 
-void Presenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
+void ThreadPresenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
     // The fence comes from the device's context; it was flushed there, so no flush is asked here.
     glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
     glDeleteSync(frame.drawn);

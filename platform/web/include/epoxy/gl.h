@@ -4,7 +4,7 @@
 // The backend's desktop-profile branches are compiled in the browser too, though never taken there
 // (the context is always ES 3.0): the desktop-only names they use are declared below, and the
 // functions among them end the program with their name if ever called
-// (platform/web/gldesktoponly.cpp).
+// (platform/d3d8/gl/gldesktoponly_web.cpp).
 #pragma once
 
 #include <GLES3/gl3.h>

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/web/webwindow.h"
+#include "platform/win32/canvaswindow.h"
 
 namespace {
 

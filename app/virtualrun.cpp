@@ -1,4 +1,4 @@
-#include "tools/capture/showrunner.h"
+#include "app/virtualrun.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,8 +11,6 @@
 #include "platform/d3d8/model/modeldevice.h"
 #include "show/showstate.h"
 #include "show/showtimes.h"
-
-namespace capture {
 
 namespace {
 
@@ -32,17 +30,17 @@ std::string PictureName(double seconds) {
 
 // The clocks that exist before this (the show clock) read the frequency already: the virtual
 // counter keeps the real one.
-ShowRunner::ShowRunner(int fps_, int width_, int height_)
+VirtualRun::VirtualRun(int fps_, int width_, int height_)
     : fps(fps_), width(width_), height(height_), frequency(CounterFrequency()), counter(frequency) {
     previous = SetPerformanceCounterSource(&counter);
 }
 
-ShowRunner::~ShowRunner() {
+VirtualRun::~VirtualRun() {
     Finish();
     SetPerformanceCounterSource(previous);
 }
 
-bool ShowRunner::Start() {
+bool VirtualRun::Start() {
     // Drawn offscreen whatever the machine has; the window system picks the driver once. The
     // capture's sound is rendered offline, so the program's own output goes to SDL's silent one.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -61,11 +59,11 @@ bool ShowRunner::Start() {
     return started;
 }
 
-std::int64_t ShowRunner::FrameAt(double seconds) const { return std::llround(seconds * fps); }
+std::int64_t VirtualRun::FrameAt(double seconds) const { return std::llround(seconds * fps); }
 
-std::int64_t ShowRunner::FrameCount() const { return std::int64_t{ShowLengthMs} * fps / 1000; }
+std::int64_t VirtualRun::FrameCount() const { return std::int64_t{ShowLengthMs} * fps / 1000; }
 
-bool ShowRunner::RenderFrame(std::int64_t n, bool pixels) {
+bool VirtualRun::RenderFrame(std::int64_t n, bool pixels) {
     if (finished) return false;
     if (pixels != drawingPixels) {
         SetGLPixelWorkSkipped(!pixels);
@@ -78,22 +76,22 @@ bool ShowRunner::RenderFrame(std::int64_t n, bool pixels) {
     return !PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
 }
 
-bool ShowRunner::ReadFrame(picture::ArgbImage& image) {
+bool VirtualRun::ReadFrame(picture::ArgbImage& image) {
     d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
     return model != nullptr && model->ReadPresented(&image) == D3D_OK;
 }
 
-bool ShowRunner::KeepFrameCopies() {
+bool VirtualRun::KeepFrameCopies() {
     d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
     return model != nullptr && model->KeepPresentedCopies(true) == D3D_OK;
 }
 
-bool ShowRunner::ReadFrameCopy(unsigned framesAgo, picture::ArgbImage& image) {
+bool VirtualRun::ReadFrameCopy(unsigned framesAgo, picture::ArgbImage& image) {
     d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
     return model != nullptr && model->ReadPresentedCopy(framesAgo, &image) == D3D_OK;
 }
 
-double ShowRunner::SyncedRenderSeconds(std::chrono::steady_clock::time_point start) {
+double VirtualRun::SyncedRenderSeconds(std::chrono::steady_clock::time_point start) {
     using Clock = std::chrono::steady_clock;
     ReadFrame(readBack);
     const auto drawn = Clock::now();
@@ -102,11 +100,11 @@ double ShowRunner::SyncedRenderSeconds(std::chrono::steady_clock::time_point sta
     return std::chrono::duration<double>((drawn - start) - (readAgain - drawn)).count();
 }
 
-std::pair<int, int> ShowRunner::FrameSize() const {
+std::pair<int, int> VirtualRun::FrameSize() const {
     return {static_cast<int>(engine->config.width), static_cast<int>(engine->config.height)};
 }
 
-void ShowRunner::Finish() {
+void VirtualRun::Finish() {
     if (finished) return;
     finished = true;
     // The program's own way out: WM_CLOSE runs its shutdown, and the loop ends with the window.
@@ -118,4 +116,12 @@ void ShowRunner::Finish() {
     RunMessageLoop(PollMessages);
 }
 
-}  // namespace capture
+StillsLoop::StillsLoop(VirtualRun& run_, std::set<std::int64_t> stills_)
+    : run(run_), stills(std::move(stills_)), last(stills.empty() ? -1 : *stills.rbegin()) {}
+
+bool StillsLoop::DrawNext() {
+    if (Done()) return false;
+    const bool drawn = run.RenderFrame(next, NextIsStill());
+    ++next;
+    return drawn;
+}

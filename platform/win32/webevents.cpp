@@ -5,7 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "platform/web/webwindow.h"
+#include "platform/win32/canvaswindow.h"
 
 namespace windowsystem {
 namespace {

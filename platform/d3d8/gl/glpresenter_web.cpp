@@ -9,14 +9,33 @@
 
 namespace gl {
 
-Presenter::Presenter(SDL_Window* window, void* context, Profile profile, int, bool showsInWindow)
-    : window_(window), context_(context), profile_(profile), showsInWindow_(showsInWindow), swapIntervalAsked_(0) {
-    swapIntervalInUse_ = 0;
+namespace {
+
+class CanvasPresenter final : public Presenter {
+public:
+    CanvasPresenter(Profile profile, bool showsInWindow) : profile_(profile), showsInWindow_(showsInWindow) {}
+
+    void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) override;
+    void WaitUntilShown() override {}
+    int SwapInterval() override { return 0; }
+    void KeepCopies(bool on) override;
+    bool ReadCopy(unsigned framesAgo, picture::ArgbImage* image) override { return copies_.Read(framesAgo, image); }
+
+private:
+    const Profile profile_;
+    const bool showsInWindow_;
+    bool keepsCopies_ = false;
+    FrameCopies copies_;
+};
+
+}  // namespace
+
+// The window and context are the device's own here: there is nothing to make current.
+std::unique_ptr<Presenter> Presenter::Create(SDL_Window*, void*, Profile profile, int, bool showsInWindow) {
+    return std::make_unique<CanvasPresenter>(profile, showsInWindow);
 }
 
-Presenter::~Presenter() = default;
-
-void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
+void CanvasPresenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
     // The same context drew the frame: its commands come first, so the fence has nothing to add.
     glDeleteSync(drawn);
     GLuint readFramebuffer = 0;
@@ -31,15 +50,9 @@ void Presenter::Show(GLuint texture, GLsync drawn, int width, int height, int dr
     GL_CHECK(glDeleteFramebuffers(1, &readFramebuffer));
 }
 
-void Presenter::WaitUntilShown() {}
-
-int Presenter::SwapInterval() { return 0; }
-
-void Presenter::KeepCopies(bool on) {
+void CanvasPresenter::KeepCopies(bool on) {
     keepsCopies_ = on;
     copies_.Forget();
 }
-
-bool Presenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) { return copies_.Read(framesAgo, image); }
 
 }  // namespace gl

@@ -10,7 +10,7 @@
 
 #include "platform/d3d8/gl/glcheck.h"
 #include "platform/d3d8/gl/glcontext.h"
-#include "platform/web/webwindow.h"
+#include "platform/win32/canvaswindow.h"
 
 namespace gl {
 namespace {
@@ -29,6 +29,12 @@ EM_JS(void, RemoveCanvas, (const char* id), {
 });
 
 }  // namespace
+
+struct Context::Own {
+    std::string hiddenCanvas;  // the id of an offscreen context's own canvas
+};
+
+Context::Context() : own_(std::make_unique<Own>()) {}
 
 std::unique_ptr<Context> Context::Create(SDL_Window* window, bool) {
     std::unique_ptr<Context> context(new Context());
@@ -61,7 +67,7 @@ std::unique_ptr<Context> Context::Create(SDL_Window* window, bool) {
     context->window_ = window;
     context->presentWindow_ = window;
     if (window != nullptr) context->presentContext_ = context->context_;
-    context->hiddenCanvas_ = hiddenId;
+    context->own_->hiddenCanvas = hiddenId;
     emscripten_webgl_make_context_current(handle);
     // What WebGL2 offers beyond ES 3.0 that the backend asks for by name (anisotropic filtering).
     emscripten_webgl_enable_extension(handle, "EXT_texture_filter_anisotropic");
@@ -75,7 +81,7 @@ Context::~Context() {
         if (emscripten_webgl_get_current_context() == handle) emscripten_webgl_make_context_current(0);
         emscripten_webgl_destroy_context(handle);
     }
-    if (!hiddenCanvas_.empty()) RemoveCanvas(hiddenCanvas_.c_str());
+    if (!own_->hiddenCanvas.empty()) RemoveCanvas(own_->hiddenCanvas.c_str());
 }
 
 void Context::MakeCurrent() {
@@ -84,15 +90,15 @@ void Context::MakeCurrent() {
 }
 
 void Context::DrawableSize(int* width, int* height) const {
-    const std::string target = hiddenCanvas_.empty() ? windowsystem::CanvasSelector : "#" + hiddenCanvas_;
+    const std::string target = own_->hiddenCanvas.empty() ? windowsystem::CanvasSelector : "#" + own_->hiddenCanvas;
     emscripten_get_canvas_element_size(target.c_str(), width, height);
 }
 
 // The page has no threads: the device's own context reads its frames back, as it presents them.
-bool Context::MakeReaderContext() {
-    readerWindow_ = window_;
-    readerContext_ = context_;
-    return true;
-}
+bool Context::MakeReaderContext() { return true; }
+
+SDL_Window* Context::ReaderWindow() const { return window_; }
+
+void* Context::ReaderContext() const { return context_; }
 
 }  // namespace gl

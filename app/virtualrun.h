@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <string>
 
@@ -12,17 +13,15 @@
 
 class Engine;
 
-namespace capture {
-
 // The file name of the picture of show time `seconds`: "show-044.500.png".
 std::string PictureName(double seconds);
 
-class ShowRunner {
+class VirtualRun {
 public:
-    ShowRunner(int fps, int width, int height);
-    ~ShowRunner();
-    ShowRunner(const ShowRunner&) = delete;
-    ShowRunner& operator=(const ShowRunner&) = delete;
+    VirtualRun(int fps, int width, int height);
+    ~VirtualRun();
+    VirtualRun(const VirtualRun&) = delete;
+    VirtualRun& operator=(const VirtualRun&) = delete;
 
     // Start-up as the program does it, the window's size from the configuration unless given.
     // False when the program could not start (its message was shown).
@@ -61,4 +60,22 @@ private:
     picture::ArgbImage readBack;
 };
 
-}  // namespace capture
+// Stills of chosen frames: frames 0 up to the last of them, the frames in between without their
+// pixel work (the show's state never depends on it). Driven a frame at a time, so that the page
+// can give its thread back to the browser between slices of frames.
+class StillsLoop {
+public:
+    StillsLoop(VirtualRun& run, std::set<std::int64_t> stills);
+
+    bool Done() const { return next > last; }
+    std::int64_t NextFrame() const { return next; }
+    bool NextIsStill() const { return stills.count(next) > 0; }
+    std::int64_t LastFrame() const { return last; }
+    // Draws the next frame, in full when it is a still; false when the show ended before it.
+    bool DrawNext();
+
+private:
+    VirtualRun& run;
+    std::set<std::int64_t> stills;
+    std::int64_t next = 0, last;
+};

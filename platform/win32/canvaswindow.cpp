@@ -2,7 +2,7 @@
 // window), sized to the client size; where the canvas sits on the page is the page's business.
 #include <emscripten/html5.h>
 
-#include "platform/web/webwindow.h"
+#include "platform/win32/canvaswindow.h"
 #include "platform/win32/windowsystem.h"
 
 namespace windowsystem {
