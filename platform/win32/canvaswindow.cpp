@@ -38,3 +38,7 @@ HWND FocusWindow() {
 // The page is always a real display.
 bool EnsureSdlVideo() { return true; }
 bool HasRealDisplay() { return true; }
+
+// Only the viewer's own gesture may take the page to full screen (the page offers it); the canvas
+// keeps the size the program gives it, and the page places it.
+void CoverDisplayWithSdlWindow(SDL_Window*, bool) {}

@@ -49,11 +49,14 @@ void PlaceSurface(Window& w, bool moved, bool resized) {
     if (moved) {
         SDL_SetWindowPosition(w.sdl, w.client.left, w.client.top);
     }
+    // A window that covers its display keeps the display's size; SDL keeps this one for later.
     if (resized) {
         SDL_SetWindowSize(w.sdl, Width(w.client), Height(w.client));
         // As on Windows, the window has its new size when MoveWindow returns: what is drawn next
         // fills it. A window manager may take its time (SDL waits for it 100 ms).
-        WaitForX11WindowSize(w.sdl, Width(w.client), Height(w.client), 200);
+        if ((SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) == 0) {
+            WaitForX11WindowSize(w.sdl, Width(w.client), Height(w.client), 200);
+        }
     }
 }
 
@@ -62,6 +65,21 @@ void CloseSurface(Window& w) {
     // server no longer has never confirms. Its SDL window is left until the process ends.
     if (!ForgetX11Window(w.sdl)) SDL_DestroyWindow(w.sdl);
 }
+
+}  // namespace windowsystem
+
+void CoverDisplayWithSdlWindow(SDL_Window* sdlWindow, bool cover) {
+    if (sdlWindow == nullptr) return;
+    SDL_SetWindowFullscreen(sdlWindow, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Rect display{};
+    if (cover && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &display) == 0) {
+        // SDL asks the window manager for the full screen; with none to ask, the window covers
+        // the display by being placed over it.
+        windowsystem::CoverX11DisplayWithoutWindowManager(sdlWindow, display.x, display.y, display.w, display.h);
+    }
+}
+
+namespace windowsystem {
 
 Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
     *handle = FindLiveWindow([sdlId](const Window& w) { return SDL_GetWindowID(w.sdl) == sdlId; });

@@ -36,6 +36,10 @@ SDL_Window* GetSdlWindow(HWND window);
 int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler);
 void ForgetSdlWindowGoing(int token);
 
+// Has `sdlWindow` cover its display at the display's own size (the desktop's full screen: no
+// change of the display's mode), or gives it back its size as a window.
+void CoverDisplayWithSdlWindow(SDL_Window* sdlWindow, bool cover);
+
 // Calls `handler` when the window system exposes `sdlWindow` (part of it must be drawn again),
 // from a thread of the window system's own, so also while the program's thread reads no events.
 // The handler must not call back into the window system. Returns a token for

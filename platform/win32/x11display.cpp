@@ -224,6 +224,24 @@ std::vector<SDL_Window*> TakeLostX11Windows() {
     return taken;
 }
 
+void CoverX11DisplayWithoutWindowManager(SDL_Window* sdl, int x, int y, int width, int height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    WaitForX11WindowSize(sdl, width, height, 200);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) ||
+        (attributes.width == width && attributes.height == height)) {
+        return;
+    }
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XRaiseWindow(info.info.x11.display, info.info.x11.window);
+    WaitForX11WindowSize(sdl, width, height, 200);
+    // SDL learns the new size from the server's configure event; the GL drawable follows SDL.
+    SDL_PumpEvents();
+}
+
 void WaitForX11WindowSize(SDL_Window* sdl, int width, int height, Uint32 milliseconds) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
