@@ -69,14 +69,20 @@ void CloseSurface(Window& w) {
 }  // namespace windowsystem
 
 void CoverDisplayWithSdlWindow(SDL_Window* sdlWindow, bool cover) {
+    using namespace windowsystem;
     if (sdlWindow == nullptr) return;
     SDL_SetWindowFullscreen(sdlWindow, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_Rect display{};
-    if (cover && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &display) == 0) {
-        // SDL asks the window manager for the full screen; with none to ask, the window covers
-        // the display by being placed over it.
-        windowsystem::CoverX11DisplayWithoutWindowManager(sdlWindow, display.x, display.y, display.w, display.h);
+    // SDL asks the window manager for the full screen and back; with none to ask, the window is
+    // placed over the display, and back where its record says, by hand.
+    SDL_Rect place{};
+    if (cover) {
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &place) != 0) return;
+    } else {
+        const Window* w = FindWindowRecord(FindLiveWindow([sdlWindow](const Window& w) { return w.sdl == sdlWindow; }));
+        if (w == nullptr) return;
+        place = {w->client.left, w->client.top, Width(w->client), Height(w->client)};
     }
+    PlaceX11WindowUnlessDone(sdlWindow, place.x, place.y, place.w, place.h);
 }
 
 namespace windowsystem {

@@ -22,9 +22,10 @@ void WatchX11Window(SDL_Window* sdl);
 bool ForgetX11Window(SDL_Window* sdl);
 // Waits, at most `milliseconds`, until the X server reports the window's size as width x height.
 void WaitForX11WindowSize(SDL_Window* sdl, int width, int height, Uint32 milliseconds);
-// After a full-screen request: waits, at most 200 ms, for the window to cover x, y, width x height,
-// and places it there itself when nothing did (no window manager to do it).
-void CoverX11DisplayWithoutWindowManager(SDL_Window* sdl, int x, int y, int width, int height);
+// After a request to a window manager (full screen and back): waits, at most 200 ms, for the
+// window to take the size width x height, and places it at x, y with that size itself when nothing
+// did (no window manager to do it).
+void PlaceX11WindowUnlessDone(SDL_Window* sdl, int x, int y, int width, int height);
 // The watched windows lost since the last call: destroyed by another client, or on a connection
 // to the X server that was lost. The first call that returns any says so on stderr, once.
 std::vector<SDL_Window*> TakeLostX11Windows();

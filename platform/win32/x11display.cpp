@@ -224,7 +224,7 @@ std::vector<SDL_Window*> TakeLostX11Windows() {
     return taken;
 }
 
-void CoverX11DisplayWithoutWindowManager(SDL_Window* sdl, int x, int y, int width, int height) {
+void PlaceX11WindowUnlessDone(SDL_Window* sdl, int x, int y, int width, int height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
