@@ -210,10 +210,10 @@ void CloseLostWindows() {
 }  // namespace
 
 void TranslateWindowSystemEvents() {
+    CloseLostWindows();
     if (!EnsureSdlVideo()) {
         return;
     }
-    CloseLostWindows();
     SDL_PumpEvents();
     SDL_Event events[64];
     int count;

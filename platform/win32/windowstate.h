@@ -29,5 +29,7 @@ void PlaceX11WindowUnlessDone(SDL_Window* sdl, int x, int y, int width, int heig
 // The watched windows lost since the last call: destroyed by another client, or on a connection
 // to the X server that was lost. The first call that returns any says so on stderr, once.
 std::vector<SDL_Window*> TakeLostX11Windows();
+// True once the connection to the X server is lost: nothing of SDL's video may be used any more.
+bool X11ConnectionLost();
 
 }  // namespace windowsystem

@@ -36,6 +36,10 @@ SDL_Window* GetSdlWindow(HWND window);
 int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler);
 void ForgetSdlWindowGoing(int token);
 
+// True when the display has taken `sdlWindow` away: destroyed by another client, or on a lost
+// connection (asked of the window system now). Its window closes at the next message taken.
+bool IsSdlWindowLost(SDL_Window* sdlWindow);
+
 // Has `sdlWindow` cover its display at the display's own size (the desktop's full screen: no
 // change of the display's mode), or gives it back its size as a window.
 void CoverDisplayWithSdlWindow(SDL_Window* sdlWindow, bool cover);

@@ -224,6 +224,8 @@ std::vector<SDL_Window*> TakeLostX11Windows() {
     return taken;
 }
 
+bool X11ConnectionLost() { return Watch().connectionLost; }
+
 void PlaceX11WindowUnlessDone(SDL_Window* sdl, int x, int y, int width, int height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -255,6 +257,18 @@ void WaitForX11WindowSize(SDL_Window* sdl, int width, int height, Uint32 millise
 }
 
 }  // namespace windowsystem
+
+bool IsSdlWindowLost(SDL_Window* sdlWindow) {
+    using namespace windowsystem;
+    X11Watch& watch = Watch();
+    if (watch.connectionLost) return true;
+    NoteWindowsGone();
+    std::lock_guard<std::mutex> lock(watch.mutex);
+    for (const auto& [id, sdl] : watch.windows) {
+        if (sdl == sdlWindow) return watch.goneIds.count(id) != 0;
+    }
+    return false;
+}
 
 int WhenSdlWindowExposed(SDL_Window* sdlWindow, std::function<void()> handler) {
     windowsystem::X11Watch& watch = windowsystem::Watch();

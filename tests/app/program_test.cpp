@@ -44,8 +44,6 @@ void FramesWithInput() {
     if (turns == 2000) PostQuitMessage(99);
 }
 
-std::uintmax_t AudioBytes(const std::string& file) { return fs::exists(file) ? fs::file_size(file) : 0; }
-
 // The user ends the show early; the music, playing until then, stops with it.
 int EndByUser(void (*input)(HWND)) {
     const std::string folder = ShowFolder(SmallWindow, OSTREL_MUSIC_MODULE);

@@ -33,6 +33,11 @@ inline std::string ShowFolder(const char* configuration, const char* musicModule
     return folder;
 }
 
+// The bytes SDL's file-writing audio driver has written so far (SDL_AUDIODRIVER=disk).
+inline std::uintmax_t AudioBytes(const std::string& file) {
+    return std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+}
+
 // A check in the child: 0 when it held, else 1 with the message on stderr for the parent.
 inline int Check(bool ok, const char* what) {
     if (!ok) std::fprintf(stderr, "failed: %s\n", what);
