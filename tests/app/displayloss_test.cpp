@@ -86,7 +86,10 @@ void TakeTheWindow() {
     SDL_VERSION(&info.version);
     SDL_GetWindowWMInfo(GetSdlWindow(window), &info);
     Display* other = XOpenDisplay(nullptr);
-    if (other == nullptr) std::abort();
+    if (other == nullptr) {
+        std::fprintf(stderr, "failed: a second connection to the test's X server\n");
+        std::_Exit(3);
+    }
     loss->take(server, other, info.info.x11.window);
 }
 

@@ -198,9 +198,7 @@ void ThreadPresenter::ShowInWindow(const PresentedFrame& frame, GLuint readFrame
         // The window's drawable has another size than at the last swap. GL takes a window's new
         // size for its default framebuffer at a swap (Mesa's software rasteriser only then), so
         // a frame drawn now would land in the old size: one black swap first takes the new one.
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-        GL_CHECK(glClearBufferfv(GL_COLOR, 0, black));
+        ClearWindowToBlack();
         SDL_GL_SwapWindow(window_);
         swappedWidth_ = frame.drawableWidth;
         swappedHeight_ = frame.drawableHeight;

@@ -13,5 +13,8 @@ namespace gl {
 // attachment; the draw framebuffer is left at the default one.
 void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
                          int drawableHeight);
+// Clears the current context's default framebuffer to opaque black (and leaves it bound for
+// drawing).
+void ClearWindowToBlack();
 
 }  // namespace gl
