@@ -17,7 +17,7 @@ for round in $(seq "$rounds"); do
 done
 echo "render ms per frame at 800x600, $fps frames per show second, median over $rounds rounds"
 printf '%-14s %12s %12s %8s %12s %12s %8s\n' part "desktop med" "es3 med" ratio "desktop p95" "es3 p95" ratio
-# Rows of a report: part name (may hold a space), frames, median, p95, max.
+# Rows of a report: part name (may hold a space), frames, frames/s, median, p95, max.
 awk '
   function median(list,    n, a, i, j, t) {
     n = split(list, a, " ")
@@ -25,8 +25,8 @@ awk '
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
   }
   FNR == 1 { profile = FILENAME; sub(/.*\//, "", profile); sub(/-[0-9]+\.txt$/, "", profile) }
-  NF >= 5 && $(NF - 3) ~ /^[0-9]+$/ {
-    part = $1; for (i = 2; i <= NF - 4; i++) part = part " " $i
+  NF >= 6 && $(NF - 4) ~ /^[0-9]+$/ {
+    part = $1; for (i = 2; i <= NF - 5; i++) part = part " " $i
     if (!(part in seen)) { seen[part] = 1; order[++parts] = part }
     med[profile, part] = med[profile, part] " " $(NF - 2)
     p95[profile, part] = p95[profile, part] " " $(NF - 1)

@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxtst-dev
   ffmpeg
   xvfb xauth
+  lintian debootstrap desktop-file-utils
   assimp-utils
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer configurations and runs every
-# test in both. Tests labelled "xvfb" need a real X server and run under xvfb-run. Fails also when
-# the run leaves the working tree other than it found it: tests write into temporary folders only.
+# test in both, then the Debian package's and the browser's tests. Tests labelled "xvfb" need a
+# real X server and run under xvfb-run. Fails also when the run leaves the working tree other
+# than it found it: tests write into temporary folders only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -23,12 +24,22 @@ for kind in release asan; do
   fi
 done
 
+# The Debian package: built from the release, checked by lintian, installed into a fresh Debian
+# root and played there (scripts/package-test.sh; the base root is kept in build/debian-root/).
+echo "== tests (Debian package) =="
+if package=$(scripts/package.sh); then
+  scripts/package-test.sh "$package" || status=1
+else
+  status=1
+fi
+
 # The show in a browser: the page built with emscripten, played and compared with the golden
-# frames in headless Chromium (tests/web). Frames go to a fresh temporary folder.
+# frames in headless Chromium and in Firefox ESR, which needs an X server for its WebGL2
+# (tests/web). Frames and changed copies of the site go to fresh temporary folders.
 echo "== tests (browser) =="
 if scripts/web.sh --build-only; then
-  PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/web/browser_test.py build-web/site \
-    build/tests/golden/golden_compare tests/golden/frames || status=1
+  PYTHONDONTWRITEBYTECODE=1 xvfb-run -a -s "-screen 0 3840x2160x24" /usr/bin/python3 tests/web/browser_test.py \
+    build-web/site build/tests/golden/golden_compare tests/golden/frames || status=1
 else
   status=1
 fi

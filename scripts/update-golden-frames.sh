@@ -8,17 +8,19 @@ cd "$(dirname "$0")/.."
 scripts/build.sh release
 frames=$PWD/tests/golden/frames
 
-# The moments the show is sampled at, from the one line that defines them.
-times=$(sed -n 's/^constexpr double ShowSampleSeconds\[\] = {\(.*\)};.*/\1/p' show/showtimes.h | tr -d ' ')
-if [ -z "$times" ]; then
-  echo "cannot read ShowSampleSeconds from show/showtimes.h" >&2
-  exit 1
-fi
-# Their size and rate, from the golden test's header.
-golden_value() { sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" tests/golden/goldenframes.h; }
-width=$(golden_value GoldenFrameWidth) height=$(golden_value GoldenFrameHeight) fps=$(golden_value GoldenFramesPerSecond)
-if [ -z "$width" ] || [ -z "$height" ] || [ -z "$fps" ]; then
-  echo "cannot read the golden frames' size and rate from tests/golden/goldenframes.h" >&2
+# The golden frames' size, rate, times and pictures, from the list the tests read too.
+list=tests/golden/goldenframes.txt
+width="" height="" fps="" times="" pictures=()
+while read -r key value picture; do
+  case $key in
+    width) width=$value ;;
+    height) height=$value ;;
+    fps) fps=$value ;;
+    frame) times+=${times:+,}$value; pictures+=("$frames/$picture") ;;
+  esac
+done < "$list"
+if [ -z "$width" ] || [ -z "$height" ] || [ -z "$fps" ] || [ -z "$times" ]; then
+  echo "cannot read the golden frames' size, rate and times from $list" >&2
   exit 1
 fi
 (cd build && ./ostrel-capture --at "$times" --size "${width}x$height" --fps "$fps" --out "$frames")
@@ -28,12 +30,6 @@ if ! command -v montage > /dev/null; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q imagemagick
 fi
-# The capture tool names each picture by its time: show-<seconds, 3 decimals>.png.
-pictures=()
-IFS=, read -ra seconds <<< "$times"
-for t in "${seconds[@]}"; do
-  pictures+=("$frames/$(LC_ALL=C printf 'show-%07.3f.png' "$t")")
-done
 # Half size, side by side; no time stamps in the file, so unchanged frames give the same bytes.
-montage "${pictures[@]}" -tile x1 -geometry 200x150+2+0 -background black -depth 8 -strip \
+montage "${pictures[@]}" -tile x1 -geometry "$((width / 2))x$((height / 2))+2+0" -background black -depth 8 -strip \
   -define png:exclude-chunks=date,time -define png:compression-level=9 docs/show-strip.png

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its tests need: Debian's emscripten, the tools to fetch and
-# unpack Debian source packages, Chromium with its WebDriver, and Selenium; sets up the apt
-# configuration that fetches source packages into build-web/apt/. Idempotent.
+# unpack Debian source packages, Chromium with its WebDriver, and Selenium, Firefox ESR with Xvfb,
+# and puppeteer-core from npm (the version tests/web/package-lock.json pins) that drives Firefox;
+# sets up the apt configuration that fetches source packages into build-web/apt/. Idempotent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten dpkg-dev python3 chromium chromium-driver python3-selenium)
+packages=(emscripten dpkg-dev python3 chromium chromium-driver python3-selenium firefox-esr xvfb xauth)
+# node and npm for the Firefox driver: Debian's, unless the machine has a node of its own.
+command -v npm >/dev/null || packages+=(nodejs npm)
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 apt_get() { DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 "$@"; }
@@ -88,4 +91,14 @@ fi
 if [ $changed -eq 1 ] || ! APT_CONFIG=$web_apt_config apt-get source --print-uris -q zlib >/dev/null 2>&1; then
   echo "Reading Debian's source package lists into $apt_dir"
   APT_CONFIG=$web_apt_config apt-get -o DPkg::Lock::Timeout=900 update -q
+fi
+
+# The Firefox driver (tests/web/firefox_driver.js): puppeteer-core as package-lock.json pins it,
+# each package checked against the lock's hash; no install scripts run.
+npm_dir=build-web/npm
+if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+  echo "Installing puppeteer-core into $npm_dir"
+  mkdir -p "$npm_dir"
+  cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
+  npm ci --prefix "$npm_dir" --ignore-scripts --no-audit --no-fund --loglevel=error
 fi

@@ -15,7 +15,7 @@
 
 HeartSceneEffect::HeartSceneEffect(Engine* engine_) {
     engine = engine_;
-    ClearColour = ColorF::FromBytes(150, 177, 255, 255);
+    ClearColour = BackgroundBlue;
     SetLoaderEngine(engine);
     SetTextureDirectory(content::DataFolder);
     scene = LoadScene(content::DataPath(content::OpeningSceneFile));

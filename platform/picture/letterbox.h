@@ -40,4 +40,19 @@ constexpr PictureRect Letterbox(int outerWidth, int outerHeight,
     return r;
 }
 
+// The largest size of exactly the show's 4:3 shape with at most `maxPixels` pixels, or `size` itself
+// when it has no more: how a picture is kept within what a rasteriser can fill in time.
+constexpr PictureRect AtMostPixels(const PictureRect& size, long long maxPixels) {
+    if (static_cast<long long>(size.width) * size.height <= maxPixels) return size;
+    const long long unit = kShowAspectWidth * kShowAspectHeight;  // pixels of one 4 x 3 step
+    long long steps = 1;
+    while ((steps + 1) * (steps + 1) * unit <= maxPixels) ++steps;
+    PictureRect capped = size;
+    capped.width = static_cast<int>(steps * kShowAspectWidth);
+    capped.height = static_cast<int>(steps * kShowAspectHeight);
+    capped.x += (size.width - capped.width) / 2;
+    capped.y += (size.height - capped.height) / 2;
+    return capped;
+}
+
 }  // namespace picture

@@ -1,6 +1,6 @@
 // What other platform code needs from the window-system stand-in beyond the Windows calls: the
-// one SDL video initialisation, the SDL window behind a window handle, and a view of
-// DefWindowProc for tests. Engine code has no business here.
+// one SDL video initialisation, the window tools and tests show frames in, the SDL window behind
+// a window handle, and a view of DefWindowProc for tests. Engine code has no business here.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,11 @@ void ApplySdlProcessHints();
 void PrepareSdlAudio();
 // True when windows are real (an X11 or Wayland display), false on SDL's offscreen driver.
 bool HasRealDisplay();
+
+// A tool's or a test's window for its device's frames: visible, borderless, width x height at the
+// top left, its procedure DefWindowProc (which destroys it on WM_CLOSE); null without a real
+// display, where the device then draws offscreen.
+HWND OpenToolWindow(const char* title, int width, int height);
 
 // The SDL window that shows the client area of `window`; null for no such window. It is
 // created with SDL_WINDOW_OPENGL. The stand-in owns it and reads its events: nobody else may

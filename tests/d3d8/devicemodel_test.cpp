@@ -299,12 +299,8 @@ TEST_F(DeviceTest, DrawsAreCheckedBeforeAnythingIsRead) {
         {"no indices", Of(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2)), Failure::NoStreamSource},
     };
     for (const Case& c : cases) EXPECT_TRUE(RefusedFor(c.outcome, c.reason)) << c.what;
-    EXPECT_EQ(device->Log().Count("DrawIndexedPrimitiveUP"), 3u);
-    for (const RecordedCall& call : device->Log().Calls()) {
-        if (call.name.rfind("Draw", 0) == 0) {
-            EXPECT_FALSE(call.draw.has_value()) << call.name;
-        }
-    }
+    EXPECT_EQ(device->Log().Count(Call::DrawIndexedPrimitiveUP), 3u);
+    for (const RecordedCall& call : device->Log().Calls()) EXPECT_FALSE(call.draw.has_value()) << call.id;
     EXPECT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, kQuad, 16), D3D_OK);
 }
 
@@ -429,6 +425,37 @@ TEST_F(DeviceTest, PresentationParametersAreCheckedAndCompleted) {
         c.change(&q);
         EXPECT_TRUE(RefusedFor(Of(CheckPresentParameters(&q, creation)), c.reason)) << c.what;
     }
+}
+
+TEST_F(DeviceTest, ResizedBackBuffersKeepResourcesAndStates) {
+    ComPtr<IDirect3DTexture8> texture = MakeTexture(16, 16, 1);
+    device->SetTexture(0, texture.get());
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(device->ResizeBackBuffers(640, 480), D3D_OK);
+    IDirect3DSurface8* surface = nullptr;
+    D3DSURFACE_DESC desc{};
+    for (bool depth : {false, true}) {
+        ASSERT_EQ(depth ? device->GetDepthStencilSurface(&surface) : device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface),
+                  D3D_OK);
+        surface->GetDesc(&desc);
+        surface->Release();
+        EXPECT_EQ(desc.Width, 640u);
+        EXPECT_EQ(desc.Height, 480u);
+    }
+    D3DVIEWPORT8 viewport{};
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 640u);
+    EXPECT_EQ(viewport.Height, 480u);
+    IDirect3DBaseTexture8* bound = nullptr;
+    device->GetTexture(0, &bound);
+    EXPECT_EQ(bound, texture.get());
+    if (bound) bound->Release();
+    DWORD lighting = TRUE;
+    device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    EXPECT_EQ(lighting, DWORD{FALSE});
+    device->SetTexture(0, nullptr);
+    EXPECT_TRUE(RefusedFor(Of(device->ResizeBackBuffers(0, 480)), d3d8::Failure::EmptyBackBuffer));
+    EXPECT_TRUE(RefusedFor(Of(device->ResizeBackBuffers(1u << 20, 480)), d3d8::Failure::BackBufferTooLarge));
 }
 
 }  // namespace

@@ -21,15 +21,16 @@ TEST_F(DeviceTest, LogKeepsCallsInOrderWithTheirArguments) {
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
     const CallLog& log = device->Log();
-    EXPECT_THAT(log.Names(), ElementsAre("SetRenderState", "SetTransform", "SetTextureStageState", "SetRenderState"));
+    EXPECT_THAT(log.Ids(), ElementsAre(Call::SetRenderState, Call::SetTransform, Call::SetTextureStageState,
+                                       Call::SetRenderState));
     EXPECT_THAT(log.RenderStates(), ElementsAre(Pair(137u, 0u), Pair(22u, 1u)));
-    EXPECT_EQ(log.Count("SetRenderState"), 2u);
-    const RecordedCall* transform = log.Find("SetTransform");
+    EXPECT_EQ(log.Count(Call::SetRenderState), 2u);
+    const RecordedCall* transform = log.Find(Call::SetTransform);
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->Int(0), static_cast<std::uint64_t>(D3DTS_VIEW));
     ASSERT_TRUE(transform->matrix);
     EXPECT_EQ(transform->matrix->m[3][2], 10.0f);
-    EXPECT_EQ(log.Last("SetTextureStageState")->result, D3DERR_INVALIDCALL);
+    EXPECT_EQ(log.Last(Call::SetTextureStageState)->result, D3DERR_INVALIDCALL);
     EXPECT_THROW(transform->Float(0), std::out_of_range);
 
     device->Log().Clear();
@@ -47,14 +48,14 @@ TEST_F(DeviceTest, DrawsCarryTheBytesTheyRead) {
     device->SetTexture(1, texture.get());
     ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 4, 2, indices, D3DFMT_INDEX16, vertices, 16),
               D3D_OK);
-    const RecordedCall* call = device->Log().Last("DrawIndexedPrimitiveUP");
+    const RecordedCall* call = device->Log().Last(Call::DrawIndexedPrimitiveUP);
     ASSERT_TRUE(call && call->draw);
     const RecordedDraw& draw = *call->draw;
     EXPECT_EQ(draw.primitiveCount, 2u);
-    EXPECT_EQ(draw.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
-    ASSERT_EQ(draw.indices.size(), 12u);
+    EXPECT_EQ(draw.layout.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_DIFFUSE));
+    ASSERT_EQ(draw.indexBytes.size(), 12u);
     EXPECT_EQ(draw.Index(5), 4u);
-    ASSERT_EQ(draw.vertices.size(), 4u * 16);  // vertices 1..4 only
+    ASSERT_EQ(draw.vertexBytes.size(), 4u * 16);  // vertices 1..4 only
     DWORD colour = 0;
     std::memcpy(&colour, draw.Vertex(draw.Index(5) - draw.minIndex) + 12, 4);
     EXPECT_EQ(colour, 5u);
@@ -74,16 +75,35 @@ TEST_F(DeviceTest, ResourceLocksAreLogged) {
     const RECT rect{0, 0, 4, 4};
     texture->LockRect(0, &locked, &rect, 0);
     texture->UnlockRect(0);
+    D3DVERTEXBUFFER_DESC description;
+    vb->GetDesc(&description);
+    IDirect3DSurface8* level = nullptr;
+    texture->GetSurfaceLevel(0, &level);
+    ComPtr<IDirect3DSurface8> ownedLevel(level);
+    level->LockRect(&locked, nullptr, 0);
+    level->UnlockRect();
 
     const CallLog& log = device->Log();
-    EXPECT_THAT(log.Names({"CreateVertexBuffer", "Lock", "Unlock", "LockRect", "UnlockRect"}),
-                ElementsAre("CreateVertexBuffer", "Lock", "Unlock", "LockRect", "UnlockRect"));
-    const RecordedCall* lock = log.Find("Lock");
+    const std::initializer_list<Call> logged = {Call::CreateVertexBuffer,     Call::BufferLock,
+                                                Call::BufferUnlock,           Call::TextureLockRect,
+                                                Call::TextureUnlockRect,      Call::BufferGetDesc,
+                                                Call::TextureGetSurfaceLevel, Call::SurfaceLockRect,
+                                                Call::SurfaceUnlockRect};
+    EXPECT_THAT(log.Ids(logged), testing::ElementsAreArray(logged));
+    // The model checks its device calls' arguments against the call table as it compiles; the
+    // resources' calls are checked here.
+    for (const RecordedCall& call : log.Calls()) {
+        std::string kinds;
+        for (const CallArg& arg : call.args)
+            kinds += arg.kind == CallArg::Kind::Integer ? 'i' : arg.kind == CallArg::Kind::Float ? 'f' : 'p';
+        EXPECT_EQ(kinds, ShapeOf(call.id).args) << call.id;
+    }
+    const RecordedCall* lock = log.Find(Call::BufferLock);
     EXPECT_EQ(lock->object, vb);
     EXPECT_EQ(lock->Int(2), 0x3000u);
-    EXPECT_EQ(log.Find("CreateVertexBuffer")->Pointer(4), vb);
-    ASSERT_TRUE(log.Find("LockRect")->rect);
-    EXPECT_EQ(log.Find("LockRect")->rect->right, 4);
+    EXPECT_EQ(log.Find(Call::CreateVertexBuffer)->Pointer(4), vb);
+    ASSERT_TRUE(log.Find(Call::TextureLockRect)->rect);
+    EXPECT_EQ(log.Find(Call::TextureLockRect)->rect->right, 4);
 }
 
 TEST_F(DeviceTest, BackBufferIsMemoryThatClearsAndPresentsFill) {

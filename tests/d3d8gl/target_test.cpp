@@ -147,6 +147,30 @@ TEST_F(TargetTest, PresentKeepsTheImageForReadBack) {
     EXPECT_TRUE(PixelNear(Presented(device), 63, 63, 0xFF00FF00, 0));
 }
 
+// Back buffers resized under a running device (the page's canvas following the window): frames
+// after it are drawn, depth-tested and presented at the new size, with the textures made before.
+TEST_F(TargetTest, ResizedBackBuffersDrawAndPresentAtTheNewSize) {
+    IDirect3DTexture8* texture = MakeSolidTexture(0xFF3366CC);
+    ASSERT_EQ(PresentColour(device, 0xFF102030), D3D_OK);
+    ASSERT_EQ(d3d8::AsModel(device)->ResizeBackBuffers(96, 72), D3D_OK);
+    D3DVIEWPORT8 viewport{};
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 96u);
+    EXPECT_EQ(viewport.Height, 72u);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetTexture(0, texture);
+    DrawScreenQuad(80, 60, 96, 72, 0xFFFFFFFF, 0.5f);
+    device->SetTexture(0, nullptr);
+    DrawScreenQuad(0, 0, 96, 72, 0xFFFF0000, 0.9f);  // behind: hidden where the first quad is
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const picture::ArgbImage shown = Presented(device);
+    ASSERT_EQ(shown.width, 96u);
+    ASSERT_EQ(shown.height, 72u);
+    EXPECT_TRUE(PixelNear(shown, 95, 71, 0xFF3366CC));
+    EXPECT_TRUE(PixelNear(shown, 0, 0, 0xFFFF0000, 0));
+}
+
 // Each frame is drawn with depth into the back buffer, which Present may hand over as the
 // presented image; the COPY swap effect keeps what was drawn in the back buffer.
 TEST_F(TargetTest, FramesInARowArePresentedEachAsDrawn) {

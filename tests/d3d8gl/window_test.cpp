@@ -18,25 +18,10 @@
 namespace gltest {
 namespace {
 
-LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-HWND MakeWindow(int width, int height) {
-    WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandle(nullptr);
-    windowClass.lpszClassName = "GLDeviceWindowTest";
-    RegisterClassEx(&windowClass);
-    return CreateWindowEx(0, "GLDeviceWindowTest", "test", WS_VISIBLE | WS_POPUP, 0, 0, width, height, nullptr,
-                          nullptr, windowClass.hInstance, nullptr);
-}
-
 // A 64 x 48 window on the X display and a device presenting into it.
 void MakeWindowedDevice(HWND* window, IDirect3DDevice8** device) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    *window = MakeWindow(64, 48);
+    *window = OpenToolWindow("test", 64, 48);
     ASSERT_NE(*window, nullptr);
     D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, *window);
     ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, *window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, device),
@@ -134,7 +119,7 @@ TEST(WindowedDeviceTest, DeviceOutlivesItsWindow) {
 // Released, the device gives the window back its own size.
 TEST(WindowedDeviceTest, FullScreenDeviceCoversTheDisplayWithThePictureBetweenBars) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    const HWND window = MakeWindow(64, 48);
+    const HWND window = OpenToolWindow("test", 64, 48);
     ASSERT_NE(window, nullptr);
     D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
     p.Windowed = FALSE;
@@ -189,7 +174,7 @@ TEST(WindowedDeviceTest, FullScreenDeviceCoversTheDisplayWithThePictureBetweenBa
 // the interval each device asked for.
 TEST(WindowedDeviceTest, PresentsWaitForTheDisplayAsTheDeviceWasCreatedTo) {
     ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
-    const HWND window = MakeWindow(64, 48);
+    const HWND window = OpenToolWindow("test", 64, 48);
     ASSERT_NE(window, nullptr);
     struct Case {
         const char* name;

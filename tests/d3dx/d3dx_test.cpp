@@ -214,7 +214,7 @@ TEST_F(D3dxTest, BrokenFilesFailCleanly) {
     }
     Load("/nonexistent/picture.png", D3DXERR_INVALIDDATA);
     Load(std::filesystem::temp_directory_path().string(), D3DXERR_INVALIDDATA);
-    EXPECT_EQ(device->Log().Count("CreateTexture"), 0u) << "a broken file must not leave a texture";
+    EXPECT_EQ(device->Log().Count(Call::CreateTexture), 0u) << "a broken file must not leave a texture";
     IDirect3DTexture8* texture = nullptr;
     EXPECT_EQ(D3DXCreateTextureFromFileA(device, nullptr, &texture), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXCreateTextureFromFileA(nullptr, "x.png", &texture), D3DERR_INVALIDCALL);
@@ -244,7 +244,7 @@ TEST_F(D3dxTest, AbsurdSizesAreRefusedBeforeDecoding) {
         }
     }
     Load(WriteTempFile("huge.jpg", jpeg), D3DXERR_INVALIDDATA);
-    EXPECT_EQ(device->Log().Count("CreateTexture"), 0u);
+    EXPECT_EQ(device->Log().Count(Call::CreateTexture), 0u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
     }
     D3DMATRIX LastTransform(DWORD state) {
         for (auto it = r.Log().Calls().rbegin(); it != r.Log().Calls().rend(); ++it)
-            if (it->name == "SetTransform" && it->Int(0) == state) return *it->matrix;
+            if (it->id == d3d8::Call::SetTransform && it->Int(0) == state) return *it->matrix;
         throw std::runtime_error("no SetTransform of that state");
     }
 
@@ -72,7 +72,7 @@ TEST(EngineDefaults, CreationEndsWithTheDefaultStates) {
     ASSERT_GE(all.size(), kDefaultStates.size());
     EXPECT_EQ(Calls(all.end() - kDefaultStates.size(), all.end()), kDefaultStates);
     // No stage is visited: the filters stay at the device's own defaults.
-    EXPECT_EQ(r.Log().Count("SetTextureStageState"), 0u);
+    EXPECT_EQ(r.Log().Count(d3d8::Call::SetTextureStageState), 0u);
     EXPECT_EQ(r.engine->mipFilter, D3DTEXF_POINT);
     EXPECT_TRUE(r.engine->mipmappingEnabled);
     EXPECT_EQ(r.engine->cullMode, D3DCULL_CCW);
@@ -80,8 +80,8 @@ TEST(EngineDefaults, CreationEndsWithTheDefaultStates) {
 
     Matrix4 perspective;
     Engine::BuildPerspective(perspective, 0.7853982f, 1.3333334f, 1.0f, 10000.0f);
-    EXPECT_EQ(FromD3D(*r.Log().Last("SetTransform")->matrix), perspective);
-    EXPECT_EQ(FromD3D(*r.Log().Find("SetTransform")->matrix), Matrix4());
+    EXPECT_EQ(FromD3D(*r.Log().Last(d3d8::Call::SetTransform)->matrix), perspective);
+    EXPECT_EQ(FromD3D(*r.Log().Find(d3d8::Call::SetTransform)->matrix), Matrix4());
 }
 
 TEST(EngineDefaults, PerspectiveMatrix) {
@@ -364,7 +364,7 @@ TEST_F(EngineTest, RenderTargetTextureAndBack) {
 
     r.engine->SetRenderTargetTexture(target, nullptr);
     r.engine->RestoreRenderTarget();
-    const auto sets = r.Log().FindAll("SetRenderTarget");
+    const auto sets = r.Log().FindAll(d3d8::Call::SetRenderTarget);
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[0]->Pointer(0), level0);
     EXPECT_EQ(sets[0]->Pointer(1), nullptr);

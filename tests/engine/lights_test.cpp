@@ -14,8 +14,8 @@ namespace {
 const D3DLIGHT8& AppliedLight(RecordedEngine& r, Light& light, unsigned index = 0) {
     r.Log().Clear();
     light.Apply(index, *r.engine);
-    const d3d8::RecordedCall* set = r.Log().Find("SetLight");
-    const d3d8::RecordedCall* enable = r.Log().Find("LightEnable");
+    const d3d8::RecordedCall* set = r.Log().Find(d3d8::Call::SetLight);
+    const d3d8::RecordedCall* enable = r.Log().Find(d3d8::Call::LightEnable);
     EXPECT_EQ(enable->Int(0), index);
     EXPECT_EQ(enable->Int(1), 1u);
     return *set->light;
@@ -99,7 +99,7 @@ TEST(Lights, MarkersDrawFromMemoryAndRestoreState) {
     r.Log().Clear();
     PointLight point;
     point.DrawMarker(*r.engine, 10);
-    const d3d8::RecordedCall* draw = r.Log().Find("DrawIndexedPrimitiveUP");
+    const d3d8::RecordedCall* draw = r.Log().Find(d3d8::Call::DrawIndexedPrimitiveUP);
     ASSERT_TRUE(draw);
     EXPECT_EQ(draw->draw->primitiveCount, 2u);
     EXPECT_NE(draw->draw->textures[0], nullptr);  // the stock blob
@@ -110,10 +110,10 @@ TEST(Lights, MarkersDrawFromMemoryAndRestoreState) {
     r.Log().Clear();
     DirectionalLight directional(Vector3(0, -1, 0));
     directional.DrawMarker(*r.engine, 10);
-    const d3d8::RecordedCall* arrow = r.Log().Find("DrawIndexedPrimitiveUP");
+    const d3d8::RecordedCall* arrow = r.Log().Find(d3d8::Call::DrawIndexedPrimitiveUP);
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->draw->primitiveCount, 4u);
-    EXPECT_EQ(r.Log().Count("SetMaterial"), 1u);
+    EXPECT_EQ(r.Log().Count(d3d8::Call::SetMaterial), 1u);
 }
 
 TEST(Camera, AnimateWindows) {

@@ -28,10 +28,10 @@ std::vector<DrawState> DrawStates(const d3d8::CallLog& log) {
     std::vector<DrawState> draws;
     DrawState current;
     for (const d3d8::RecordedCall& call : log.Calls()) {
-        if (call.name == "SetRenderState") current.renderStates[DWORD(call.Int(0))] = DWORD(call.Int(1));
-        if (call.name == "SetTextureStageState")
+        if (call.id == d3d8::Call::SetRenderState) current.renderStates[DWORD(call.Int(0))] = DWORD(call.Int(1));
+        if (call.id == d3d8::Call::SetTextureStageState)
             current.stageStates[{DWORD(call.Int(0)), DWORD(call.Int(1))}] = DWORD(call.Int(2));
-        if (call.name == "DrawIndexedPrimitive") {
+        if (call.id == d3d8::Call::DrawIndexedPrimitive) {
             EXPECT_EQ(call.result, D3D_OK);
             DrawState seen = current;
             for (int s = 0; s < 8; ++s) seen.textures[s] = call.draw->textures[s];
@@ -136,7 +136,7 @@ TEST_F(MeshFixture, TexturePasses) {
     EXPECT_EQ(draws[0].Tss(0, D3DTSS_TEXCOORDINDEX), D3DTSS_TCI_CAMERASPACENORMAL);
     EXPECT_EQ(draws[0].Tss(0, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD(D3DTTFF_COUNT2));
     const d3d8::RecordedCall* sphere = nullptr;
-    for (const d3d8::RecordedCall* t : r.Log().FindAll("SetTransform"))
+    for (const d3d8::RecordedCall* t : r.Log().FindAll(d3d8::Call::SetTransform))
         if (t->Int(0) == D3DTS_TEXTURE0 && !sphere) sphere = t;
     ASSERT_TRUE(sphere);
     EXPECT_EQ(sphere->matrix->m[1][1], -0.5f);

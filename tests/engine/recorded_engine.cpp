@@ -36,7 +36,7 @@ RecordedEngine::RecordedEngine(const EngineConfig& config, const std::function<v
 RecordedEngine::~RecordedEngine() { delete engine; }
 
 std::string Describe(const d3d8::RecordedCall& call) {
-    std::string text = call.name + "(";
+    std::string text = std::string(call.Name()) + "(";
     for (std::size_t i = 0; i < call.args.size(); ++i) {
         const d3d8::CallArg& a = call.args[i];
         char buffer[32];
@@ -53,9 +53,9 @@ std::string Describe(const d3d8::RecordedCall& call) {
     return text + ")";
 }
 
-std::vector<std::string> Describe(const d3d8::CallLog& log, std::vector<std::string_view> only) {
+std::vector<std::string> Describe(const d3d8::CallLog& log, std::vector<d3d8::Call> only) {
     std::vector<std::string> out;
     for (const auto& call : log.Calls())
-        if (only.empty() || std::find(only.begin(), only.end(), call.name) != only.end()) out.push_back(Describe(call));
+        if (only.empty() || std::find(only.begin(), only.end(), call.id) != only.end()) out.push_back(Describe(call));
     return out;
 }

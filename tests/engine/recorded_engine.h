@@ -36,4 +36,4 @@ ScriptedAdapter RecorderAdapter();
 // "ptr" or "null".
 std::string Describe(const d3d8::RecordedCall& call);
 // Every logged call in order, or only those whose name is in `only`.
-std::vector<std::string> Describe(const d3d8::CallLog& log, std::vector<std::string_view> only = {});
+std::vector<std::string> Describe(const d3d8::CallLog& log, std::vector<d3d8::Call> only = {});

@@ -57,9 +57,10 @@ TEST_F(SceneFixture, LightsAtConsecutiveDeviceIndices) {
     scene.AddLight(new DirectionalLight(Vector3(0, -1, 0)));
     scene.ApplyLights();
     std::vector<std::pair<std::uint64_t, std::uint64_t>> enables;
-    for (const d3d8::RecordedCall* c : r.Log().FindAll("LightEnable")) enables.push_back({c->Int(0), c->Int(1)});
+    for (const d3d8::RecordedCall* c : r.Log().FindAll(d3d8::Call::LightEnable))
+        enables.push_back({c->Int(0), c->Int(1)});
     EXPECT_EQ(enables, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 1}, {1, 1}, {2, 0}}));
-    EXPECT_EQ(r.Log().FindAll("SetLight")[1]->light->Type, D3DLIGHT_DIRECTIONAL);
+    EXPECT_EQ(r.Log().FindAll(d3d8::Call::SetLight)[1]->light->Type, D3DLIGHT_DIRECTIONAL);
 }
 
 TEST_F(SceneFixture, RenderWithAndWithoutCameraAndShadows) {
@@ -69,7 +70,7 @@ TEST_F(SceneFixture, RenderWithAndWithoutCameraAndShadows) {
     r.Log().Clear();
     scene.Render();
     // No camera: only the ambient colour.
-    EXPECT_EQ(r.Log().Names(), std::vector<std::string>{"SetRenderState"});
+    EXPECT_EQ(r.Log().Ids(), std::vector<d3d8::Call>{d3d8::Call::SetRenderState});
     EXPECT_EQ(r.Log().RenderStates()[0].second, 0xFF7F7F7Fu);
 
     auto* camera = new Camera;
@@ -79,17 +80,17 @@ TEST_F(SceneFixture, RenderWithAndWithoutCameraAndShadows) {
     scene.AddLight(new PointLight);
     r.Log().Clear();
     scene.Render();
-    const std::vector<std::string> plain = r.Log().Names();
-    EXPECT_EQ(r.Log().Count("DrawIndexedPrimitive"), 1u);
+    const std::vector<d3d8::Call> plain = r.Log().Ids();
+    EXPECT_EQ(r.Log().Count(d3d8::Call::DrawIndexedPrimitive), 1u);
     Matrix4 projection;
     Engine::BuildPerspective(projection, 0.5f, 1.3333333f, 1, 10000);
-    EXPECT_EQ(r.Log().FindAll("SetTransform")[1]->matrix->m[0][0], projection.m[0][0]);
+    EXPECT_EQ(r.Log().FindAll(d3d8::Call::SetTransform)[1]->matrix->m[0][0], projection.m[0][0]);
 
     // Shadows on but no light casts any: the same calls plus the final stencil reset.
     scene.shadowsEnabled = true;
     r.Log().Clear();
     scene.Render();
-    std::vector<std::string> withShadows = r.Log().Names();
+    std::vector<d3d8::Call> withShadows = r.Log().Ids();
     ASSERT_EQ(withShadows.size(), plain.size() + 2);
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), withShadows.begin()));
 
@@ -101,12 +102,12 @@ TEST_F(SceneFixture, RenderWithAndWithoutCameraAndShadows) {
     scene.GetMeshes().front()->GetGeometry()->ComputeNormals();
     r.Log().Clear();
     scene.Render();
-    EXPECT_EQ(r.Log().Count("DrawIndexedPrimitive"), 2u);
+    EXPECT_EQ(r.Log().Count(d3d8::Call::DrawIndexedPrimitive), 2u);
     // The plane faces the light: its volume is empty, and each stencil pass draws nothing.
     MeshGeometry* volume = scene.GetMeshes().front()->GetShadowVolume(0);
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->GetVertexCount(0), 0u);
-    EXPECT_EQ(r.Log().Count("DrawPrimitiveUP"), 2u);
+    EXPECT_EQ(r.Log().Count(d3d8::Call::DrawPrimitiveUP), 2u);
     const auto stencil = r.Log().RenderStates();
     EXPECT_EQ(stencil.back(), std::make_pair(DWORD(D3DRS_STENCILFUNC), DWORD(D3DCMP_ALWAYS)));
 }
@@ -124,7 +125,7 @@ TEST_F(SceneFixture, ShadowVolumesDrawnIntoTheStencil) {
     scene.AddLight(light);
     scene.shadowsEnabled = true;
     scene.Render();
-    const auto draws = r.Log().FindAll("DrawPrimitiveUP");
+    const auto draws = r.Log().FindAll(d3d8::Call::DrawPrimitiveUP);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0]->draw->primitiveCount, 8u);  // 4 edges x 2 triangles
     const auto states = r.Log().RenderStates();

@@ -398,7 +398,7 @@ TEST(SceneLoaderTextures, NamesStayInsideTheTextureDirectory) {
     EXPECT_EQ(m.textures[Map_SelfIllumination], nullptr);
     EXPECT_EQ(m.textures[Map_Bump], nullptr);
     EXPECT_EQ(m.textures[Map_Reflection], nullptr);  // a missing file: none, and the load goes on
-    EXPECT_EQ(r.Log().Count("CreateTexture"), 2u);
+    EXPECT_EQ(r.Log().Count(d3d8::Call::CreateTexture), 2u);
     SetLoaderEngine(nullptr);
 }
 

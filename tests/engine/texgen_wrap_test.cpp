@@ -48,11 +48,11 @@ TEST(UploadFrames, EachSliceBecomesWhiteWithItsBlueAsAlpha) {
     EXPECT_EQ(Texel(textures[0], 1, 0, 0), a << 24 | 0x00FFFFFFu);
 
     // Through a system-memory staging texture and one UpdateTexture per slice.
-    const auto calls = Describe(recorded.Log(), {"CreateTexture", "UpdateTexture"});
+    const auto calls = Describe(recorded.Log(), {d3d8::Call::CreateTexture, d3d8::Call::UpdateTexture});
     ASSERT_EQ(calls.size(), 9u);
     EXPECT_NE(calls[0].find(", 2, ptr)"), std::string::npos) << calls[0];  // D3DPOOL_SYSTEMMEM
     EXPECT_NE(calls[1].find(", 0, ptr)"), std::string::npos) << calls[1];  // D3DPOOL_DEFAULT
-    EXPECT_EQ(calls[2].rfind("UpdateTexture", 0), 0u) << calls[2];
+    EXPECT_EQ(calls[2], "UpdateTexture(ptr, ptr)");
 
     for (auto* t : textures) t->Release();
 }

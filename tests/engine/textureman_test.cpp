@@ -66,15 +66,11 @@ TEST(StockTextures, DrawnInSystemMemoryAndCopied) {
                             "UpdateTexture(ptr, ptr)"};
     Calls expected;
     for (int i = 0; i < 4; ++i) expected.insert(expected.end(), oneStock.begin(), oneStock.end());
-    Calls steps;
-    for (const std::string& call :
-         Describe(r.Log(), {"CreateTexture", "GetSurfaceLevel", "LockRect", "UnlockRect", "UpdateTexture"})) {
-        // The box filter's locks name a texture level; the staging surface's do not.
-        const bool levelLock = call.starts_with("LockRect(") && call.find(',') != std::string::npos;
-        if (levelLock || (call.starts_with("UnlockRect(") && call != "UnlockRect()")) continue;
-        steps.push_back(call);
-    }
-    EXPECT_EQ(steps, expected);
+    // The staging surface's locks; the box filter's locks of texture levels are left out.
+    using d3d8::Call;
+    EXPECT_EQ(Describe(r.Log(), {Call::CreateTexture, Call::TextureGetSurfaceLevel, Call::SurfaceLockRect,
+                                 Call::SurfaceUnlockRect, Call::UpdateTexture}),
+              expected);
 
     // In the cache in creation order, all in one bucket.
     const auto& bucket = r.engine->textureManager->table.buckets[HashName("STOCKTEX_", 101)];
@@ -168,7 +164,7 @@ protected:
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
-    size_t Loads() { return r.Log().Count("CreateTexture"); }
+    size_t Loads() { return r.Log().Count(d3d8::Call::CreateTexture); }
 
     RecordedEngine r;
     std::filesystem::path folder, previous;
@@ -214,7 +210,7 @@ TEST_F(TextureFiles, AddedTexturesAndEmptyOnes) {
     IDirect3DTexture8* a = manager.CreateDeviceTexture(8, 8, 0, false, false);
     IDirect3DTexture8* b = manager.CreateDeviceTexture(16, 16, D3DUSAGE_RENDERTARGET, true, false);
     IDirect3DTexture8* c = manager.CreateDeviceTexture(4, 4, 0, true, true);
-    EXPECT_EQ(Describe(r.Log(), {"CreateTexture"}),
+    EXPECT_EQ(Describe(r.Log(), {d3d8::Call::CreateTexture}),
               Calls({"CreateTexture(8, 8, 1, 0, 21, 0, ptr)", "CreateTexture(16, 16, 0, 1, 21, 0, ptr)",
                      "CreateTexture(4, 4, 0, 0, 21, 2, ptr)"}));
     EXPECT_EQ(manager.GetTexture("not_a_file_"), nullptr);

@@ -1,5 +1,5 @@
-// Golden frames: the show's own frames at chosen times, run on the virtual clock at the size and
-// rate of goldenframes.h from the build folder (its configuration and data), against the pictures
+// Golden frames: the show's own frames at the times goldenframes.txt lists, run on the virtual
+// clock at the size and rate it gives, from the build folder (its configuration and data), against the pictures
 // in frames/. scripts/update-golden-frames.sh makes those pictures anew, on purpose.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <vector>
 
 #include "app/schedule.h"
@@ -19,7 +18,6 @@
 #include "platform/picture/pngwrite.h"
 #include "show/contentnames.h"
 #include "show/heartscene.h"
-#include "show/showtimes.h"
 #include "show/starfield.h"
 #include "traces/snapshotfile.h"
 
@@ -27,7 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<double> GoldenTimes(std::begin(ShowSampleSeconds), std::end(ShowSampleSeconds));
+std::vector<double> GoldenTimes() {
+    std::vector<double> times;
+    for (const GoldenFrame& frame : GoldenFrames) times.push_back(frame.seconds);
+    return times;
+}
 
 // Captures `times` (in order) in a child process, since the show runs once per process; `change`
 // is applied to the running show right before the first of them.
@@ -59,9 +61,14 @@ golden::FrameDifference AgainstReference(const fs::path& folder, double t,
                            tracetest::ReadSnapshot(fs::path(GOLDEN_FRAMES) / PictureName(t)), tolerance);
 }
 
+// The list names each picture as the capture tool does, which makes them anew under these names.
+TEST(GoldenFrames, ListedPicturesAreNamedAsCapturesNameThem) {
+    for (const GoldenFrame& frame : GoldenFrames) EXPECT_EQ(PictureName(frame.seconds), frame.picture);
+}
+
 TEST(GoldenFrames, ShowMatchesItsReferences) {
-    const fs::path folder = Capture("golden_show", GoldenTimes);
-    for (double t : GoldenTimes) {
+    const fs::path folder = Capture("golden_show", GoldenTimes());
+    for (double t : GoldenTimes()) {
         const golden::FrameDifference d = AgainstReference(folder, t);
         EXPECT_TRUE(golden::Matches(d)) << t << " s: " << golden::Describe(d);
     }

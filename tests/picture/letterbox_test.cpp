@@ -41,4 +41,20 @@ TEST(Letterbox, DegenerateAreaGivesNothing) {
     EXPECT_EQ(picture::Letterbox(800, 600, 0, 3).width, 0);
 }
 
+TEST(Letterbox, AtMostPixelsKeepsTheShapeAndTheCentre) {
+    const picture::PictureRect small{0, 275, 390, 293};
+    const picture::PictureRect same = picture::AtMostPixels(small, 1024 * 768);
+    EXPECT_EQ(same.width, 390);  // under the cap: as it is, even a rounded shape
+    EXPECT_EQ(same.height, 293);
+    const picture::PictureRect big = picture::AtMostPixels({480, 0, 2880, 2160}, 1024 * 768);
+    EXPECT_EQ(big.width, 1024);
+    EXPECT_EQ(big.height, 768);
+    EXPECT_EQ(big.x, 480 + (2880 - 1024) / 2);
+    EXPECT_EQ(big.y, (2160 - 768) / 2);
+    const picture::PictureRect between = picture::AtMostPixels({0, 0, 1600, 1200}, 1000000);
+    EXPECT_EQ(between.width * 3, between.height * 4);
+    EXPECT_LE(between.width * between.height, 1000000);
+    EXPECT_GT((between.width + 4) * (between.height + 3), 1000000);
+}
+
 }  // namespace

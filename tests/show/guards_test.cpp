@@ -103,7 +103,7 @@ TEST(ShowGuards, FireworkWithoutAPathDrawsNothing) {
     for (std::int32_t now : {0, 2000, 4000, 6000}) rocket.Advance(now);
     EXPECT_TRUE(rocket.trail.Particles().empty());
     EXPECT_TRUE(rocket.burst.Particles().empty());
-    EXPECT_EQ(r.Log().Count("DrawPrimitive"), 0u);
+    EXPECT_EQ(r.Log().Count(d3d8::Call::DrawPrimitive), 0u);
 }
 
 TEST(ShowGuards, VelocityJitterOfAZeroDrawIsZero) {

@@ -97,7 +97,7 @@ TEST_F(HeartSceneTest, SceneWithoutTheNamedObjectsStillRuns) {
     effect.StartClock();
     RunTo(effect, 44000, 1000);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(effect.GetFirework(slot), nullptr);
-    EXPECT_GT(r.Log().Count("DrawIndexedPrimitive"), 0u);  // the table is still drawn
+    EXPECT_GT(r.Log().Count(d3d8::Call::DrawIndexedPrimitive), 0u);  // the table is still drawn
 }
 
 }  // namespace

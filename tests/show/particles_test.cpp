@@ -63,7 +63,7 @@ TEST_F(ParticlesTest, ShortLivedParticleIsDrawnInTheEndColourThenRemoved) {
 
     r.Log().Clear();
     system.Render();
-    const auto* create = r.Log().Find("CreateVertexBuffer");
+    const auto* create = r.Log().Find(d3d8::Call::CreateVertexBuffer);
     ASSERT_NE(create, nullptr);
     EXPECT_EQ(create->Int(0), 68u);
 
@@ -84,9 +84,11 @@ TEST_F(ParticlesTest, DrawsPointSpritesAndRestoresTheStates) {
     r.engine->SetColorOp(1, D3DTOP_ADD, D3DTA_CURRENT, D3DTA_TEXTURE, 0);
     r.Log().Clear();
     system.Render();
-    EXPECT_EQ(r.Log().Names({"CreateVertexBuffer", "SetStreamSource", "DrawPrimitive"}),
-              (std::vector<std::string>{"CreateVertexBuffer", "SetStreamSource", "DrawPrimitive"}));
-    const auto* draw = r.Log().Find("DrawPrimitive");
+    using d3d8::Call;
+    const std::initializer_list<Call> firstDraw = {Call::CreateVertexBuffer, Call::SetStreamSource,
+                                                   Call::DrawPrimitive};
+    EXPECT_EQ(r.Log().Ids(firstDraw), std::vector<Call>(firstDraw));
+    const auto* draw = r.Log().Find(d3d8::Call::DrawPrimitive);
     EXPECT_EQ(draw->Int(0), static_cast<std::uint64_t>(D3DPT_POINTLIST));
     EXPECT_EQ(draw->Int(2), 5u);
 
@@ -131,12 +133,12 @@ TEST(FireworkTest, BurstsWhenItsFlightEnds) {
     EXPECT_EQ(rocket.trail.Particles().size(), trailBefore + 20 + 12 + 4);
 }
 
-// The colour operation of stage 1 in force when the first call named `name` ran (0 when unset).
-DWORD Stage1ColorOpAt(const d3d8::CallLog& log, std::string_view name) {
+// The colour operation of stage 1 in force when the first call `id` ran (0 when unset).
+DWORD Stage1ColorOpAt(const d3d8::CallLog& log, d3d8::Call id) {
     DWORD op = 0;
     for (const d3d8::RecordedCall& call : log.Calls()) {
-        if (call.name == name) break;
-        if (call.name == "SetTextureStageState" && call.Int(0) == 1 && call.Int(1) == D3DTSS_COLOROP)
+        if (call.id == id) break;
+        if (call.id == d3d8::Call::SetTextureStageState && call.Int(0) == 1 && call.Int(1) == D3DTSS_COLOROP)
             op = static_cast<DWORD>(call.Int(2));
     }
     return op;
@@ -160,11 +162,11 @@ TEST(FireworkTest, StaysSingleStageAfterAReflectionMappedMesh) {
     r.Log().Clear();
     shiny.Render();
     rocket.Advance(0);
-    EXPECT_EQ(Stage1ColorOpAt(r.Log(), "DrawPrimitive"), static_cast<DWORD>(D3DTOP_DISABLE));
+    EXPECT_EQ(Stage1ColorOpAt(r.Log(), d3d8::Call::DrawPrimitive), static_cast<DWORD>(D3DTOP_DISABLE));
     // What the sprites would have met otherwise.
     r.Log().Clear();
     shiny.Render();
-    EXPECT_EQ(Stage1ColorOpAt(r.Log(), "no call of this name"), static_cast<DWORD>(D3DTOP_ADD));
+    EXPECT_EQ(Stage1ColorOpAt(r.Log(), d3d8::Call::Present), static_cast<DWORD>(D3DTOP_ADD));  // after every call
     for (IDirect3DTexture8* t : textures) t->Release();
 }
 

@@ -89,7 +89,7 @@ TEST_F(StarfieldTest, ScrollerMovesThroughAThirdOfItsPicture) {
     effect.StartClock();
     FrameAt(effect, 50000);
     // The last texture matrix set before the reset at the end of the frame.
-    const auto transforms = r.Log().FindAll("SetTransform");
+    const auto transforms = r.Log().FindAll(d3d8::Call::SetTransform);
     const d3d8::RecordedCall* scroll = nullptr;
     for (const auto* call : transforms)
         if (call->Int(0) == D3DTS_TEXTURE0 && call->matrix->m[1][1] != 1.0f) scroll = call;

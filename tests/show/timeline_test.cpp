@@ -105,9 +105,10 @@ TEST_F(TimelineTest, RenderToTextureClearsTheTargetAndRestoresTheBackBuffer) {
     r.engine->device->GetRenderTarget(&backBuffer);
     r.Log().Clear();
     EXPECT_EQ(FrameAt(1), Lines{"offscreen@0"});
-    EXPECT_EQ(r.Log().Names({"SetRenderTarget", "Clear"}),
-              (std::vector<std::string>{"SetRenderTarget", "Clear", "Clear", "SetRenderTarget"}));
-    const auto clears = r.Log().FindAll("Clear");
+    using d3d8::Call;
+    EXPECT_EQ(r.Log().Ids({Call::SetRenderTarget, Call::Clear}),
+              (std::vector<Call>{Call::SetRenderTarget, Call::Clear, Call::Clear, Call::SetRenderTarget}));
+    const auto clears = r.Log().FindAll(d3d8::Call::Clear);
     EXPECT_EQ(clears[0]->Int(2), static_cast<std::uint64_t>(D3DCLEAR_TARGET));
     EXPECT_EQ(clears[0]->Int(3), 0u);  // transparent black
     EXPECT_EQ(clears[1]->Int(2), static_cast<std::uint64_t>(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL));

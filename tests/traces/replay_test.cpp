@@ -192,6 +192,7 @@ TEST(ReplayTool, ReportsBadLinesAndGoesOn) {
         {"errors.trace:4: ", "wrong argument count for SetRenderState: 1 given, 2 expected"},
         {"errors.trace:5: ", "malformed number '0x1G'"},
         {"errors.trace:6: ", "SetRenderState 300 1: failed with D3DERR_INVALIDCALL (0x8876086C): a state, transform, stage state or back buffer type Direct3D 8 does not have"},
+        {"errors.trace:13: ", "unknown command 'GetTransform'"},  // a device call no trace line makes
     };
     for (const auto& e : expected) {
         EXPECT_NE(report.find(std::string(e.where) + e.message), std::string::npos) << e.where << "\n" << report;

@@ -1,30 +1,37 @@
 #!/usr/bin/python3
-"""Figures of the browser build: the page's transfer size (with and without gzip), start-up in
-headless Chromium, and frames per second per effect in Chromium on SwiftShader beside the native
-program on llvmpipe, measured in the same run. A measuring tool, not a test.
+"""Figures of the browser build, in every browser that runs here (Firefox needs an X display: run
+under xvfb-run): the page's transfer size (with and without gzip); the time to the loading picture
+and to "ready" on a 1.6 Mbit/s line; click to first frame and frames per part of the show at a
+phone's size, in the table the native figures use (app/partreport.h); frames a second of the
+opening by back-buffer size (where a software rasteriser falls below 30); and the native program's
+render times, measured in the same run. A measuring tool, not a test.
 
-Usage: figures.py SITE NATIVE_BUILD_DIR"""
+Usage: figures.py SITE NATIVE_BUILD_DIR [--browser chromium|firefox]..."""
 import gzip
 import json
 import pathlib
-import re
 import subprocess
 import sys
+import threading
 import time
-
-from selenium.webdriver.common.by import By
 
 import browser
 
-# Show-time windows inside each effect: the heart scene, then the starfield.
-EFFECTS = {"heart scene": (4.0, 14.0), "starfield": (48.0, 58.0)}
+# Seconds of the show that are played and timed, both effects among them; the native figures
+# time the same.
+PLAYED_SECONDS = 60
+# Seconds of the opening played at each back-buffer size.
+OPENING_SECONDS = 12
+PHONE = (390, 844, 3)  # CSS pixels upright, device pixel ratio
+LINE_KBIT = 1600
+BACK_BUFFERS = ((640, 480), (800, 600), (1024, 768), (1280, 960))
 
 
 def transfer_sizes(site):
-    groups = {"WebAssembly": ["show.wasm"], "JavaScript": ["show.js", "page.js"],
-              "page": ["index.html", "show.css", "files.json"]}
     manifest = json.loads((site / "files.json").read_text())
-    groups["data"] = [f["path"] for f in manifest["files"]]
+    groups = {"WebAssembly": ["show.wasm"], "JavaScript": ["show.js", "page.js"],
+              "page": ["index.html", "show.css", "files.json", "title.jpg", "icon.png"],
+              "data": [f["path"] for f in manifest["files"]]}
     rows = {}
     for name, files in groups.items():
         raw = sum((site / f).stat().st_size for f in files)
@@ -34,54 +41,92 @@ def transfer_sizes(site):
     return rows
 
 
-def browser_figures(site):
-    with browser.served(site) as address, browser.chromium() as driver:
-        driver.get(address)
-        browser.wait_for_state(driver, {"ready"}, 120)
-        ready_ms = driver.execute_script("return performance.now()")
-        driver.find_element(By.ID, "start").click()
-        browser.wait_for_state(driver, {"playing"}, 120)
-        clicked_ms, first_ms = driver.execute_script(
-            "return [window.showTiming.clicked, window.showTiming.firstFrame]")
-        start = time.monotonic()
-        fps = {}
-        for name, (begin, end) in EFFECTS.items():
-            time.sleep(max(0.0, begin - (time.monotonic() - start)))
-            frames0, t0 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            time.sleep(end - begin)
-            frames1, t1 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            fps[name] = (frames1 - frames0) / ((t1 - t0) / 1000.0)
-        latency = driver.execute_script("return window.show.audio && window.show.audio.latency")
-        return {"ready_ms": ready_ms, "click_to_first_frame_ms": first_ms - clicked_ms,
-                "load_to_first_frame_without_waiting_ms": ready_ms + (first_ms - clicked_ms),
-                "fps": fps, "audio_latency_s": latency}
+def throttled_handler(kilobits_per_second):
+    """A server whose every response shares one line of this rate (for a browser the driver cannot
+    throttle): bytes leave in 4 KiB pieces, each when the line has room for it."""
+    rate = kilobits_per_second * 1000 / 8
+    lock = threading.Lock()
+    line = {"free_at": time.monotonic()}
+
+    class Handler(browser.QuietHandler):
+        def copyfile(self, source, destination):
+            while True:
+                piece = source.read(4096)
+                if not piece:
+                    return
+                with lock:
+                    start = max(line["free_at"], time.monotonic())
+                    line["free_at"] = start + len(piece) / rate
+                time.sleep(max(0.0, start + len(piece) / rate - time.monotonic()))
+                destination.write(piece)
+    return Handler
 
 
-def native_fps(build):
-    """Median render time per part of the show from the capture tool's timing, as frames a second."""
-    # Five frames a second of the first minute: both effects, in a few hundred frames.
-    output = subprocess.run([str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", "60"], cwd=build,
-                            capture_output=True, text=True, check=True).stdout
-    return output
+def load_times(name, site):
+    """Milliseconds from navigation to the loading picture on screen and to "ready"."""
+    handler = None if name == "chromium" else throttled_handler(LINE_KBIT)
+    with browser.served(site, handler) as address, browser.browser(name) as tab:
+        if name == "chromium":
+            tab.throttle(LINE_KBIT)
+        tab.open(address)
+        browser.wait_for_state(tab, {"ready"}, 300)
+        return tab.run("return [window.showTiming.loadingPicture, window.showTiming.ready]")
+
+
+def played(name, site, viewport, seconds, query=""):
+    """Plays the show from a key press at the given viewport for `seconds`; the page's table of
+    frame periods per part of the show, the back buffer's size and click to first frame."""
+    width, height, scale = viewport
+    with browser.served(site) as address, browser.browser(name, viewport=(width, height)) as tab:
+        tab.resize(width, height, scale)
+        tab.open(address + query)
+        browser.wait_for_state(tab, {"ready"}, 120)
+        tab.press("Enter")
+        browser.wait_for_state(tab, {"playing"}, 120)
+        clicked_ms, first_ms = tab.run("return [window.showTiming.clicked, window.showTiming.firstFrame]")
+        time.sleep(seconds)
+        parts = tab.run("window.show._TellPartTable(); return window.show.partTable")
+        canvas = tab.run("const c = document.getElementById('canvas'); return [c.width, c.height]")
+        return parts, canvas, first_ms - clicked_ms
+
+
+def native_timing(build):
+    """The capture tool's render times per part of the show, five frames a show second."""
+    command = [str(build / "ostrel-capture"), "--timing", "--fps", "5", "--until", str(PLAYED_SECONDS)]
+    return subprocess.run(command, cwd=build, capture_output=True, text=True, check=True).stdout
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    chosen = []
+    while "--browser" in args:
+        at = args.index("--browser")
+        chosen.append(args[at + 1])
+        del args[at:at + 2]
+    if len(args) != 2:
         sys.exit(__doc__)
-    site, build = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
+    site, build = pathlib.Path(args[0]).resolve(), pathlib.Path(args[1]).resolve()
+    names = [n for n in (chosen or browser.BROWSERS) if not browser.available(n)]
     print("Transfer size (bytes, raw / gzip -9):")
-    for name, (raw, packed) in transfer_sizes(site).items():
-        print(f"  {name:12s} {raw:10d} {packed:10d}")
-    figures = browser_figures(site)
-    print(f"Page load to ready (data downloaded, WebAssembly compiled, the show prepared): {figures['ready_ms']:.0f} ms")
-    print(f"Click to first show frame: {figures['click_to_first_frame_ms']:.0f} ms")
-    print(f"Page load to first show frame, clicking at once: {figures['load_to_first_frame_without_waiting_ms']:.0f} ms")
-    print(f"Audio output latency: {figures['audio_latency_s'] * 1000:.0f} ms" if figures["audio_latency_s"] else
-          "Audio: no output")
-    for name, value in figures["fps"].items():
-        print(f"Chromium, SwiftShader, {name}: {value:.1f} frames a second (real time, animation frames)")
+    for group, (raw, packed) in transfer_sizes(site).items():
+        print(f"  {group:12s} {raw:10d} {packed:10d}")
+    for name in names:
+        how = "Chromium's network emulation" if name == "chromium" else "a server sending at that rate"
+        picture, ready = load_times(name, site)
+        print(f"{name}, {LINE_KBIT / 1000:.1f} Mbit/s line ({how}): loading picture at {picture:.0f} ms, "
+              f"ready at {ready:.0f} ms")
+    for name in names:
+        parts, canvas, first_frame_ms = played(name, site, PHONE, PLAYED_SECONDS)
+        print(f"{name}, phone {PHONE[0]}x{PHONE[1]} at {PHONE[2]}x (back buffer {canvas[0]}x{canvas[1]}): click to "
+              f"first frame {first_frame_ms:.0f} ms; real time, animation frames from start to start:")
+        print(parts)
+    for name in names:
+        for width, height in BACK_BUFFERS:
+            parts, _, _ = played(name, site, (1600, 1200, 1), OPENING_SECONDS, f"?size={width}x{height}")
+            opening = next((line for line in parts.splitlines() if line.startswith("heart scene")), "(none)")
+            print(f"{name}, back buffer {width}x{height}: {opening}")
     print("Native, llvmpipe (ostrel-capture --timing, frames drawn back to back):")
-    print(native_fps(build))
+    print(native_timing(build))
 
 
 if __name__ == "__main__":

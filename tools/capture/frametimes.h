@@ -1,21 +1,13 @@
-// Render time of every frame, summed up per part of the show: median, 95th percentile and the
-// slowest frames.
+// The capture tool's timing: each frame's render time, reported per part of the show
+// (app/partreport.h) with the start-up and the slowest frames.
 #pragma once
 
 #include <cstdio>
 #include <vector>
 
+#include "app/partreport.h"
+
 namespace capture {
-
-// The parts of the show by the timeline's windows, in show seconds, and the whole show.
-struct ShowPart {
-    const char* name;
-    double from, to;
-};
-extern const ShowPart ShowParts[4];
-
-// The value below which a fraction p of `values` lies (nearest rank); 0 for none.
-double Percentile(std::vector<double> values, double p);
 
 class FrameTimes {
 public:
@@ -25,10 +17,7 @@ public:
     void Report(std::FILE* out) const;
 
 private:
-    struct Frame {
-        double show, render;
-    };
-    std::vector<Frame> frames;
+    std::vector<TimedFrame> frames;
     double startUp = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "show/contentnames.h"
+#include "show/showpicture.h"
 #include "tools/datagen/framing.h"
 #include "tools/datagen/picture.h"
 #include "tools/datagen/scenes.h"
@@ -17,9 +18,9 @@ namespace {
 
 float Fract(float x) { return x - std::floor(x); }
 
-// Dark violet night with a soft pink glow, the title and a loading line inside the part of the
-// picture that the loading plane shows.
-Picture LoadingPicture(const Fonts& fonts) {
+// Dark violet night with a soft pink glow, the title and (for the program) a loading line inside
+// the part of the picture that the loading plane shows.
+Picture LoadingPicture(const Fonts& fonts, bool withLoadingLine = true) {
     Picture p(1024, 768);
     p.Paint([](float u, float v) {
         const float glow = std::exp(-((u - 0.5f) * (u - 0.5f) * 6 + (v - 0.45f) * (v - 0.45f) * 9));
@@ -36,7 +37,7 @@ Picture LoadingPicture(const Fonts& fonts) {
     const Font serif(fonts.serifBold), sans(fonts.sans);
     serif.Draw(p, "Ostrel", 150, 512, top + height * 0.52f, Colour::Bytes(255, 236, 214));
     sans.Draw(p, "for Vantorel & Quessa", 30, 512, top + height * 0.66f, Colour::Bytes(255, 170, 190));
-    sans.Draw(p, "loading . . .", 22, 512, top + height * 0.90f, Colour::Bytes(190, 180, 230));
+    if (withLoadingLine) sans.Draw(p, "loading . . .", 22, 512, top + height * 0.90f, Colour::Bytes(190, 180, 230));
     return p;
 }
 
@@ -52,8 +53,9 @@ const char* const ScrollerLines[] = {
 Picture ScrollerPicture(const Fonts& fonts) {
     Picture p(1024, 2048);
     const float shownHeight = ScrollerVisibleHeight() / 3;  // of the picture
-    // Screen pixels per picture pixel across (800 wide) and down (600 high).
-    const float across = 800.0f / (1024 * ScrollerVisibleWidth()), down = 600.0f / (2048 * shownHeight);
+    // Screen pixels per picture pixel across and down, on the show's picture.
+    const float across = float(ShowPictureWidth) / (1024 * ScrollerVisibleWidth()),
+                down = float(ShowPictureHeight) / (2048 * shownHeight);
     const float top = (1 - ScrollerVisibleHeight()) / 6;  // v of the shown band's top at the start
     const float first = top + shownHeight + 0.01f, last = top + 0.01f * ScrollerSeconds + shownHeight / 2;
     const int count = int(std::size(ScrollerLines));
@@ -110,8 +112,9 @@ Picture StarDotPicture() {
 Picture SkyPicture() {
     // Large, because the device samples the nearest texel: a dome this big magnifies it a lot.
     Picture p(2048, 1024);
-    const Colour blue = Colour::Bytes(150, 177, 255), violet = Colour::Bytes(64, 58, 138),
-                 rose = Colour::Bytes(214, 120, 150), gold = Colour::Bytes(255, 196, 130);
+    const Colour blue = Colour::Bytes(BackgroundBlueBytes.r, BackgroundBlueBytes.g, BackgroundBlueBytes.b);
+    const Colour violet = Colour::Bytes(64, 58, 138), rose = Colour::Bytes(214, 120, 150),
+                 gold = Colour::Bytes(255, 196, 130);
     const float sunU = SunAzimuth() / (2 * Pi);
     p.Paint([&](float u, float v) {
         const float elevation = (1 - v / SkyHorizonV()) * 90;  // degrees
@@ -305,6 +308,15 @@ bool WritePictures(const std::string& folder, const Fonts& fonts) {
             std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+bool WritePagePictures(const std::string& folder, const Fonts& fonts) {
+    const std::string path = folder + "/title.jpg";
+    if (!LoadingPicture(fonts, false).SaveJpeg(path)) {
+        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+        return false;
     }
     return true;
 }

@@ -20,6 +20,7 @@
 #include "headers/3deng_dx8/texgen_wrap.h"
 #include "platform/d3d8/model/modeldevice.h"
 #include "platform/picture/pngwrite.h"
+#include "show/showpicture.h"
 #include "tools/cli/commandline.h"
 
 namespace {
@@ -38,8 +39,8 @@ struct Options {
     std::vector<std::pair<std::string, float>> opacities;
     std::string noiseMesh;
     int noiseFrame = 0;
-    int width = 800, height = 600;
-    int background[3] = {150, 177, 255};
+    int width = ShowPictureWidth, height = ShowPictureHeight;
+    int background[3] = {BackgroundBlueBytes.r, BackgroundBlueBytes.g, BackgroundBlueBytes.b};
 };
 
 void AddOptions(CLI::App& app, Options& o) {
@@ -85,11 +86,11 @@ void AddOptions(CLI::App& app, Options& o) {
         ->type_name("NAME FRAME");
     app.add_option_function<std::vector<int>>(
            "--background", [&o](const std::vector<int>& c) { std::copy(c.begin(), c.end(), o.background); },
-           "clear colour R G B (the show's light blue, 150 177 255)")
+           "clear colour R G B (the show's light blue)")
         ->type_name("BYTE")
         ->expected(3);
     cli::AddSize(app, 1, 16384, [&o](int width, int height) { o.width = width, o.height = height; },
-                 "frame size (800x600)");
+                 "frame size (" + std::to_string(o.width) + "x" + std::to_string(o.height) + ")");
 }
 
 // Loads from the scene's folder: the loader looks texture names up below the working directory.

@@ -138,28 +138,6 @@ void SetScene(IDirect3DDevice8* device) {
     device->SetVertexShader(kFvf);
 }
 
-LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE) {
-        DestroyWindow(window);
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-// A visible window when there is a display, else none (the device then renders offscreen).
-HWND OpenWindow() {
-    if (!HasRealDisplay()) return nullptr;
-    WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DemoWindowProc;
-    windowClass.hInstance = GetModuleHandle(nullptr);
-    windowClass.lpszClassName = "DeviceDemo";
-    RegisterClassEx(&windowClass);
-    return CreateWindowEx(0, "DeviceDemo", "device demo", WS_VISIBLE | WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                          nullptr, windowClass.hInstance, nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +150,7 @@ int main(int argc, char** argv) {
     app.add_option("OUTPUT.png", output, "the picture to write (devicedemo.png)");
     app.add_option("FRAMES", frames, "frames to draw (60)")->check(CLI::PositiveNumber);
     if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
-    const HWND window = OpenWindow();
+    const HWND window = OpenToolWindow("device demo", kWidth, kHeight);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (d3d == nullptr) return 1;
     D3DPRESENT_PARAMETERS p = d3d8::WindowedPresentParameters(kWidth, kHeight);

@@ -7,15 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
+#include "app/partreport.h"
 #include "app/program.h"
 #include "app/window.h"
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/win32/perfcounter.h"
+#include "show/showparts.h"
+#include "show/showpicture.h"
 #include "show/showstate.h"
 #include "show/showtimes.h"
-#include "tools/capture/frametimes.h"
 #include "tools/cli/commandline.h"
 
 namespace {
@@ -35,60 +36,26 @@ private:
     LONGLONG skipped = 0;
 };
 
-struct Frame {
-    double show;    // show seconds when the frame started
-    double period;  // seconds from its start to the next frame's start
-};
-
 SkippingCounter counter;
-std::vector<Frame> frames;
+FramePeriods periods;
 double sampleSeconds = 0;  // 0: the whole show
-bool havePrevious = false;
-double previousShow = 0;
-Clock::time_point previousStart;
 
-// Both effects run from the starfield's start to the heart scene's end.
-constexpr double BothFrom = ShowSeconds(StarfieldWindow.startMs), BothTo = ShowSeconds(HeartSceneWindow.endMs);
-
-// The program's idle turn, timed: the period of a frame runs from its start to the next start.
-void TimedFrame() {
+// The program's idle turn, timed.
+void TimedTurn() {
     double show = ShowClock.ElapsedMs() / 1000.0;
-    bool jumped = false;
     if (sampleSeconds > 0) {
-        if (show >= BothTo + sampleSeconds) {
+        if (show >= BothEffectsPart.to + sampleSeconds) {
             RequestClose(ProgramWindow());
             return;
         }
-        if (show >= sampleSeconds && show < BothFrom) {
-            counter.Skip(BothFrom - show);
+        if (show >= sampleSeconds && show < BothEffectsPart.from) {
+            counter.Skip(BothEffectsPart.from - show);
             show = ShowClock.ElapsedMs() / 1000.0;
-            jumped = true;
+            periods.Drop();
         }
     }
-    const auto now = Clock::now();
-    if (havePrevious && !jumped) frames.push_back({previousShow, std::chrono::duration<double>(now - previousStart).count()});
-    havePrevious = true;
-    previousShow = show;
-    previousStart = now;
+    periods.FrameStarts(show, std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
     RenderFrame();
-}
-
-void Report() {
-    std::printf("%-14s %7s %9s %10s %8s %8s\n", "part", "frames", "frames/s", "median ms", "p95 ms", "max ms");
-    for (const capture::ShowPart& part : capture::ShowParts) {
-        std::vector<double> ms;
-        double total = 0;
-        for (const Frame& f : frames) {
-            if (f.show < part.from || f.show >= part.to) continue;
-            ms.push_back(f.period * 1000.0);
-            total += f.period;
-        }
-        if (ms.empty()) continue;
-        double longest = 0;
-        for (double m : ms) longest = std::max(longest, m);
-        std::printf("%-14s %7zu %9.1f %10.2f %8.2f %8.2f\n", part.name, ms.size(), double(ms.size()) / total,
-                    capture::Percentile(ms, 0.5), capture::Percentile(ms, 0.95), longest);
-    }
 }
 
 }  // namespace
@@ -96,15 +63,16 @@ void Report() {
 int main(int argc, char** argv) {
     CLI::App app{"The show in the program's own loop on the real clock: frames a second and frame periods per part.",
                  "ostrel-liverate"};
-    int width = 800, height = 600;
+    int width = ShowPictureWidth, height = ShowPictureHeight;
     bool offscreen = false;
     cli::AddSize(
-        app, 16, 8192, [&](int w, int h) { width = w, height = h; }, "window size, one of the display modes (800x600)");
+        app, 16, 8192, [&](int w, int h) { width = w, height = h; },
+        "window size, one of the display modes (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     cli::AddGLProfile(app, ChooseGLProfile);
     app.add_option("--seconds", sampleSeconds,
                    "seconds of each effect to run (the heart scene from its start, both effects and the starfield "
                    "from the starfield's start); 0 runs the whole show")
-        ->check(CLI::Range(0.0, ShowSeconds(ShowLengthMs) - BothTo));
+        ->check(CLI::Range(0.0, ShowSeconds(ShowLengthMs) - BothEffectsPart.to));
     app.add_flag("--offscreen", offscreen, "draw offscreen (SDL's offscreen driver) instead of into a window");
     if (const auto exitCode = cli::Parse(app, argc, argv)) return *exitCode;
     if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -118,9 +86,9 @@ int main(int argc, char** argv) {
         config.height = height;
     });
     if (!started) return 1;
-    SetIdleCallback(TimedFrame);
+    SetIdleCallback(TimedTurn);
     RunMessageLoop(PollMessages);
     SetPerformanceCounterSource(nullptr);
-    Report();
+    std::fputs(PerPartTable(periods.Frames()).c_str(), stdout);
     return 0;
 }

@@ -40,23 +40,6 @@ void AddOptions(CLI::App& app, Arguments& args) {
     app.add_flag("--window", args.window, "show the replay in a window when there is a display");
 }
 
-LRESULT ReplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-// A visible window of the back buffer's size, or null without a display.
-HWND OpenWindow(UINT width, UINT height) {
-    if (!HasRealDisplay()) return nullptr;
-    WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ReplayWindowProc;
-    windowClass.hInstance = GetModuleHandle(nullptr);
-    windowClass.lpszClassName = "OstrelReplay";
-    RegisterClassEx(&windowClass);
-    return CreateWindowEx(0, "OstrelReplay", "ostrel-replay", WS_VISIBLE | WS_POPUP, 0, 0, static_cast<int>(width),
-                          static_cast<int>(height), nullptr, nullptr, windowClass.hInstance, nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +54,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (args.window) {
-        args.options.window = OpenWindow(args.options.width, args.options.height);
+        args.options.window = OpenToolWindow("ostrel-replay", static_cast<int>(args.options.width),
+                                             static_cast<int>(args.options.height));
         if (args.options.window == nullptr) std::fprintf(stderr, "ostrel-replay: no display, replaying offscreen\n");
     }
     int errors = 0;

@@ -164,6 +164,7 @@ void TraceReplayer::Execute(d3d8::trace::Command command, const TraceLine& line)
         case Command::SetRenderTarget: return SetRenderTarget(line);
         case Command::Present: return Present(line);
         case Command::Snapshot: return Snapshot(line);
+        default: return;  // a device call no trace line makes: FindCommand gives none
     }
 }
 

@@ -8,12 +8,14 @@
 #include <type_traits>
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/model/fvf.h"
 
 namespace gl {
 
-constexpr int kMaxStages = 8;
-constexpr int kMaxLights = 8;
-constexpr int kMaxTexCoordSets = 8;
+// The device's limits, as the ints the generator counts with.
+constexpr int kMaxStages = static_cast<int>(D3D8_MAX_TEXTURE_STAGES);
+constexpr int kMaxLights = static_cast<int>(D3D8_MAX_LIGHTS);
+constexpr int kMaxTexCoordSets = static_cast<int>(d3d8::kMaxTexCoordSets);
 
 // Where a lit colour comes from, after COLORVERTEX and the vertex's colours were taken into account.
 enum class ColorSource : std::uint8_t { Material = 0, Diffuse = 1, Specular = 2 };

@@ -115,7 +115,7 @@ bool NeedsCameraSpace(const ProgramKey& key) {
 }
 
 // A vertex colour or the material's, as the lighting key resolved it.
-std::string LitColor(ColorSource source, int materialRow) {
+std::string LitColor(ColorSource source, MaterialRow materialRow) {
     switch (source) {
     case ColorSource::Diffuse: return "inDiffuse";
     case ColorSource::Specular: return "inSpecular";
@@ -130,33 +130,35 @@ void EmitLight(const ProgramKey& key, int index, Source& src) {
     const auto type = static_cast<D3DLIGHTTYPE>(key.lightType[index]);
     src.Line("    {");
     if (type == D3DLIGHT_DIRECTIONAL) {
-        src.Line("        vec3 toLight = -uLight[%d].xyz;", row + 4);
+        src.Line("        vec3 toLight = -uLight[%d].xyz;", row + LightDirectionRow);
         src.Line("        float atten = 1.0;");
     } else {
-        src.Line("        vec3 offset = uLight[%d].xyz - P;", row + 3);
+        src.Line("        vec3 offset = uLight[%d].xyz - P;", row + LightPositionRow);
         src.Line("        float dist = length(offset);");
         src.Line("        vec3 toLight = dist > 0.0 ? offset / dist : vec3(0.0);");
-        src.Line("        vec4 range = uLight[%d];", row + 5);
-        src.Line("        vec4 more = uLight[%d];", row + 6);
+        src.Line("        vec4 range = uLight[%d];", row + LightAttenuationRow);
+        src.Line("        vec4 more = uLight[%d];", row + LightConeRow);
         // Beyond Range the light adds nothing at all; 1/0 is kept finite as other implementations do.
         src.Line("        float atten = dist > range.x ? 0.0 :");
         src.Line("            min(1.0 / (range.z + range.w * dist + more.x * dist * dist), 3.402823e38);");
         if (type == D3DLIGHT_SPOT) {
-            src.Line("        float rho = dot(-toLight, uLight[%d].xyz);", row + 4);
+            src.Line("        float rho = dot(-toLight, uLight[%d].xyz);", row + LightDirectionRow);
             src.Line("        float spot = rho > more.y ? 1.0 : (rho <= more.z ? 0.0 :");
             src.Line("            pow((rho - more.z) / (more.y - more.z), range.y));");
             src.Line("        atten *= clamp(spot, 0.0, 1.0);");
         }
     }
-    src.Line("        ambientSum += uLight[%d].rgb * atten;", row + 2);
+    src.Line("        ambientSum += uLight[%d].rgb * atten;", row + LightAmbientRow);
     if (key.hasNormal) {
         src.Line("        float nDotL = dot(N, toLight);");
-        src.Line("        diffuseSum += uLight[%d].rgb * (clamp(nDotL, 0.0, 1.0) * atten);", row);
+        src.Line("        diffuseSum += uLight[%d].rgb * (clamp(nDotL, 0.0, 1.0) * atten);",
+                 row + LightDiffuseRow);
         if (key.specularEnable) {
             src.Line("        vec3 halfway = normalize(toLight + toViewer);");
             src.Line("        float nDotH = dot(N, halfway);");
             src.Line("        if (nDotL > 0.0 && nDotH > 0.0) {");
-            src.Line("            specularSum += uLight[%d] * (pow(nDotH, uMaterial[4].x) * atten);", row + 1);
+            src.Line("            specularSum += uLight[%d] * (pow(nDotH, uMaterial[%d].x) * atten);",
+                     row + LightSpecularRow, static_cast<int>(MaterialPowerRow));
             src.Line("        }");
         }
     }
@@ -174,10 +176,10 @@ void EmitLighting(const ProgramKey& key, Source& src) {
     for (int light = 0; light < key.lightCount; ++light) {
         EmitLight(key, light, src);
     }
-    const std::string cd = LitColor(key.diffuseSource, 0);
-    const std::string ca = LitColor(key.ambientSource, 1);
-    const std::string cs = LitColor(key.specularSource, 2);
-    const std::string ce = LitColor(key.emissiveSource, 3);
+    const std::string cd = LitColor(key.diffuseSource, MaterialDiffuseRow);
+    const std::string ca = LitColor(key.ambientSource, MaterialAmbientRow);
+    const std::string cs = LitColor(key.specularSource, MaterialSpecularRow);
+    const std::string ce = LitColor(key.emissiveSource, MaterialEmissiveRow);
     src.Line("    vDiffuse = clamp(vec4(%s.rgb + %s.rgb * (uAmbient.rgb + ambientSum) + %s.rgb * diffuseSum, %s.a),",
              ce.c_str(), ca.c_str(), cd.c_str(), cd.c_str());
     src.Line("                     0.0, 1.0);");

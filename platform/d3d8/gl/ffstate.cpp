@@ -128,23 +128,27 @@ void Transform(const D3DMATRIX& m, float x, float y, float z, float w, float out
 }
 
 void SetLightRows(const D3DLIGHT8& light, const D3DMATRIX& view, float rows[kLightRows][4]) {
-    CopyColor(light.Diffuse, rows[0]);
-    CopyColor(light.Specular, rows[1]);
-    CopyColor(light.Ambient, rows[2]);
-    Transform(view, light.Position.x, light.Position.y, light.Position.z, 1.0f, rows[3]);
-    Transform(view, light.Direction.x, light.Direction.y, light.Direction.z, 0.0f, rows[4]);
-    const float length = std::sqrt(rows[4][0] * rows[4][0] + rows[4][1] * rows[4][1] + rows[4][2] * rows[4][2]);
-    for (int i = 0; i < 3 && length > 0.0f; ++i) rows[4][i] /= length;
-    rows[4][3] = 0.0f;
-    rows[5][0] = light.Range;
-    rows[5][1] = light.Falloff;
-    rows[5][2] = light.Attenuation0;
-    rows[5][3] = light.Attenuation1;
+    CopyColor(light.Diffuse, rows[LightDiffuseRow]);
+    CopyColor(light.Specular, rows[LightSpecularRow]);
+    CopyColor(light.Ambient, rows[LightAmbientRow]);
+    Transform(view, light.Position.x, light.Position.y, light.Position.z, 1.0f, rows[LightPositionRow]);
+    float* direction = rows[LightDirectionRow];
+    Transform(view, light.Direction.x, light.Direction.y, light.Direction.z, 0.0f, direction);
+    const float length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    for (int i = 0; i < 3 && length > 0.0f; ++i) direction[i] /= length;
+    direction[3] = 0.0f;
+    float* attenuation = rows[LightAttenuationRow];
+    attenuation[0] = light.Range;
+    attenuation[1] = light.Falloff;
+    attenuation[2] = light.Attenuation0;
+    attenuation[3] = light.Attenuation1;
     // Theta and Phi are full cone angles; the cone test uses the cosines of their halves.
-    rows[6][0] = light.Attenuation2;
-    rows[6][1] = std::cos(light.Theta * 0.5f);
-    rows[6][2] = std::cos(light.Phi * 0.5f);
-    rows[6][3] = 0.0f;
+    float* cone = rows[LightConeRow];
+    cone[0] = light.Attenuation2;
+    cone[1] = std::cos(light.Theta * 0.5f);
+    cone[2] = std::cos(light.Phi * 0.5f);
+    cone[3] = 0.0f;
 }
 
 void SetLightUniforms(const DeviceState& state, LightUniforms* out) {
@@ -232,12 +236,13 @@ void BuildUniforms(const DeviceState& state, float maxPointSize, DrawUniforms* u
 
     SetLightUniforms(state, &u->lights);
 
-    CopyColor(state.material.Diffuse, u->material.rows[0]);
-    CopyColor(state.material.Ambient, u->material.rows[1]);
-    CopyColor(state.material.Specular, u->material.rows[2]);
-    CopyColor(state.material.Emissive, u->material.rows[3]);
-    u->material.rows[4][0] = state.material.Power;
-    u->material.rows[4][1] = u->material.rows[4][2] = u->material.rows[4][3] = 0.0f;
+    float(&material)[kMaterialRows][4] = u->material.rows;
+    CopyColor(state.material.Diffuse, material[MaterialDiffuseRow]);
+    CopyColor(state.material.Ambient, material[MaterialAmbientRow]);
+    CopyColor(state.material.Specular, material[MaterialSpecularRow]);
+    CopyColor(state.material.Emissive, material[MaterialEmissiveRow]);
+    material[MaterialPowerRow][0] = state.material.Power;
+    material[MaterialPowerRow][1] = material[MaterialPowerRow][2] = material[MaterialPowerRow][3] = 0.0f;
 
     static_assert(sizeof(u->texMatrices.matrices) == sizeof(state.textureMatrices));
     std::memcpy(u->texMatrices.matrices, state.textureMatrices.data(), sizeof(u->texMatrices.matrices));

@@ -8,11 +8,27 @@
 
 namespace gl {
 
-// Vec4 rows per light in the uLight array: diffuse, specular, ambient, camera-space position,
-// camera-space direction (normalised), (range, falloff, att0, att1), (att2, cos theta/2, cos phi/2, 0).
-constexpr int kLightRows = 7;
-// Vec4 rows of uMaterial: diffuse, ambient, specular, emissive, (power, 0, 0, 0).
-constexpr int kMaterialRows = 5;
+// The vec4 rows of one light in the uLight array, as the uniforms are written and the generated
+// programs read them.
+enum LightRow : int {
+    LightDiffuseRow,
+    LightSpecularRow,
+    LightAmbientRow,
+    LightPositionRow,     // camera space
+    LightDirectionRow,    // camera space, normalised
+    LightAttenuationRow,  // (range, falloff, att0, att1)
+    LightConeRow,         // (att2, cos theta/2, cos phi/2, 0)
+    kLightRows
+};
+// The vec4 rows of uMaterial.
+enum MaterialRow : int {
+    MaterialDiffuseRow,
+    MaterialAmbientRow,
+    MaterialSpecularRow,
+    MaterialEmissiveRow,
+    MaterialPowerRow,  // (power, 0, 0, 0)
+    kMaterialRows
+};
 
 // X(enumerator, GLSL type, name, array length or 0). Matrices are Direct3D's row-major ones
 // uploaded untransposed and applied as M * v, which computes the row-vector product v * M.

@@ -181,6 +181,29 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     return D3D_OK;
 }
 
+// The device's surfaces and the presented image are made again at the new size, cleared as at
+// creation; the framebuffers that drew into them go with them.
+HRESULT Backend::BackBuffersResized(d3d8::ModelDevice& device) {
+    context_->MakeCurrent();
+    // The image the window shows goes: it is not shown again.
+    if (presenter_) presenter_->TakeBackShownImage();
+    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    boundFramebuffer_ = 0;
+    for (UINT i = 0; i < device.PresentParameters().BackBufferCount; ++i) targets_.Destroy(device.BackBuffer(i)->SurfaceId());
+    if (device.AutoDepthStencil()) targets_.Destroy(device.AutoDepthStencil()->SurfaceId());
+    glDeleteFramebuffers(1, &presentedFbo_);
+    glDeleteTextures(1, &presentedTexture_);
+    presentedFbo_ = presentedTexture_ = 0;
+    FramebufferInfo info;
+    if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) return D3DERR_NOTAVAILABLE;
+    presentedWidth_ = device.BackBuffer(0)->Width();
+    presentedHeight_ = device.BackBuffer(0)->Height();
+    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat, device.PresentParameters().SwapEffect);
+    ClearDeviceSurfaces(device);
+    pipeline_.Invalidate();
+    return D3D_OK;
+}
+
 void Backend::StopPresenting() {
     if (windowGoingToken_ != 0) ForgetSdlWindowGoing(windowGoingToken_);
     windowGoingToken_ = 0;

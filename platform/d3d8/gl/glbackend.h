@@ -30,6 +30,7 @@ public:
     ~Backend() override;
 
     HRESULT Initialise(d3d8::ModelDevice& device) override;
+    HRESULT BackBuffersResized(d3d8::ModelDevice& device) override;
     HRESULT Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) override;
     HRESULT Clear(const d3d8::DeviceState& state, const d3d8::ClearDescription& clear) override;
     HRESULT Present(const d3d8::DeviceState& state, const d3d8::PresentDescription& present) override;

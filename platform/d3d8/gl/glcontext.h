@@ -10,19 +10,14 @@
 #include <memory>
 
 #include "platform/d3d8/gl/glprofile.h"
+#include "platform/d3d8/model/caps.h"
 
 struct SDL_Window;
 
 namespace gl {
 
-struct ContextLimits {
-    int maxSamples = 0;
-    float maxPointSize = 1.0f;
-    int maxTextureSize = 0;
-};
-
-// The limits of the current context, made for `profile`.
-ContextLimits ReadContextLimits(Profile profile);
+// The limits of the current context, made for `profile`, as a device reports them.
+d3d8::DeviceLimits ReadContextLimits(Profile profile);
 
 class Context {
 public:
@@ -39,7 +34,7 @@ public:
     bool Offscreen() const { return presentWindow_ == nullptr; }
     gl::Profile Profile() const { return profile_; }
     bool Es() const { return profile_ == Profile::Es3; }
-    const ContextLimits& Limits() const { return limits_; }
+    const d3d8::DeviceLimits& Limits() const { return limits_; }
     // The window to present into and the context (SDL_GLContext) for presenting there, current on
     // no thread natively; null for an offscreen device.
     SDL_Window* PresentWindow() const { return presentWindow_; }
@@ -62,7 +57,7 @@ private:
     SDL_Window* presentWindow_ = nullptr;
     void* presentContext_ = nullptr;  // SDL's GL context; in the browser context_ itself
     gl::Profile profile_ = Profile::Desktop;
-    ContextLimits limits_;
+    d3d8::DeviceLimits limits_;
     // What only one build's context keeps: natively the reader's hidden window and context
     // (glcontext.cpp), in the browser an offscreen context's own canvas (glcontext_web.cpp).
     struct Own;

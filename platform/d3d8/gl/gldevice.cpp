@@ -2,7 +2,6 @@
 // limits to the device model and builds the model device around the backend.
 #include "platform/d3d8/gl/gldevice.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -13,14 +12,6 @@
 #include "platform/win32/windowsystem.h"
 
 namespace {
-
-d3d8::DeviceLimits ToDeviceLimits(const gl::ContextLimits& limits) {
-    d3d8::DeviceLimits out;
-    out.maxSamples = static_cast<UINT>(std::max(limits.maxSamples, 1));
-    out.maxPointSize = limits.maxPointSize;
-    out.maxTextureSize = static_cast<UINT>(std::max(limits.maxTextureSize, 1));
-    return out;
-}
 
 // The SDL window to present into, or null for an offscreen device. A window the display has taken
 // away (it closes at the program's next message) gets an offscreen device, so that start-up goes
@@ -41,20 +32,18 @@ bool ChooseGLProfile(const char* name) {
     return true;
 }
 
-bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits) {
+bool QueryGLDeviceLimits(D3DDEVTYPE type, d3d8::DeviceLimits* limits) {
     if (limits == nullptr) return false;
     // A context costs tens of milliseconds; the answer changes only with the profile.
-    static std::optional<gl::ContextLimits> known[2][2];
+    static std::optional<d3d8::DeviceLimits> known[2][2];
     const int profile = gl::ProfileFromEnvironment() == gl::Profile::Es3 ? 1 : 0;
-    std::optional<gl::ContextLimits>& slot = known[profile][type == D3DDEVTYPE_REF ? 1 : 0];
+    std::optional<d3d8::DeviceLimits>& slot = known[profile][type == D3DDEVTYPE_REF ? 1 : 0];
     if (!slot) {
         std::unique_ptr<gl::Context> context = gl::Context::Create(nullptr, type == D3DDEVTYPE_REF);
         if (context == nullptr) return false;
         slot = context->Limits();
     }
-    limits->maxSamples = slot->maxSamples;
-    limits->maxPointSize = slot->maxPointSize;
-    limits->maxTextureSize = slot->maxTextureSize;
+    *limits = *slot;
     return true;
 }
 
@@ -70,7 +59,7 @@ HRESULT CreateGLDevice(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND fo
     creation.owner = owner;
     creation.creation = {adapter, type, focusWindow, behaviorFlags};
     if (owner != nullptr) owner->GetAdapterDisplayMode(adapter, &creation.displayMode);
-    creation.limits = ToDeviceLimits(context->Limits());
+    creation.limits = context->Limits();
     auto backend = std::make_unique<gl::Backend>(std::move(context));
     return d3d8::CreateModelDevice(creation, parameters, std::move(backend), device);
 }

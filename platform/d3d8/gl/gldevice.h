@@ -3,16 +3,11 @@
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
-
-struct GLDeviceLimits {
-    int maxSamples;
-    float maxPointSize;
-    int maxTextureSize;
-};
+#include "platform/d3d8/model/caps.h"
 
 // Limits of the GL implementation for the given device type (HAL or REF); false if no context
 // can be made.
-bool QueryGLDeviceLimits(D3DDEVTYPE type, GLDeviceLimits* limits);
+bool QueryGLDeviceLimits(D3DDEVTYPE type, d3d8::DeviceLimits* limits);
 
 // Creates a device drawing with OpenGL: offscreen when there is no window or SDL runs its
 // offscreen video driver, into the window's client area otherwise. REF runs on Mesa's software

@@ -112,6 +112,8 @@ public:
     virtual HRESULT Clear(const DeviceState& state, const ClearDescription& clear) = 0;
     virtual HRESULT Present(const DeviceState& state, const PresentDescription& present) = 0;
     virtual void RenderTargetChanged(const DeviceState& state) {}
+    // The device's back buffers and automatic depth-stencil surface have a new size.
+    virtual HRESULT BackBuffersResized(ModelDevice& device) { return D3D_OK; }
     virtual void SurfaceChanged(ModelSurface& surface) {}
     virtual void BufferChanged(std::uint64_t id, std::uint64_t version) {}
     virtual void ResourceDestroyed(std::uint64_t id) {}

@@ -1,6 +1,7 @@
-// Argument access of recorded calls.
+// Argument access of recorded calls; call ids as text.
 #include "platform/d3d8/model/devicecall.h"
 
+#include <ostream>
 #include <stdexcept>
 
 namespace d3d8 {
@@ -16,5 +17,7 @@ const CallArg& ArgOfKind(const std::vector<CallArg>& args, std::size_t n, CallAr
 std::uint64_t RecordedCall::Int(std::size_t n) const { return ArgOfKind(args, n, CallArg::Kind::Integer).integer; }
 float RecordedCall::Float(std::size_t n) const { return ArgOfKind(args, n, CallArg::Kind::Float).real; }
 const void* RecordedCall::Pointer(std::size_t n) const { return ArgOfKind(args, n, CallArg::Kind::Pointer).pointer; }
+
+std::ostream& operator<<(std::ostream& out, Call call) { return out << CallName(call); }
 
 }  // namespace d3d8

@@ -1,12 +1,13 @@
 // One call made on a device model or its resources, as the device's call sinks receive it: the
-// name, the arguments, the result and copies of what pointers pointed to (matrices, lights,
+// call's id (calltable.h), the arguments, the result and copies of what pointers pointed to (matrices, lights,
 // materials, viewports, clear rectangles, the vertex and index bytes a draw read).
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/d3d8/model/calltable.h"
 #include "platform/d3d8/model/drawrecord.h"
 
 namespace d3d8 {
@@ -26,7 +27,7 @@ struct CallArg {
 };
 
 struct RecordedCall {
-    std::string name;
+    Call id{};
     std::vector<CallArg> args;
     HRESULT result = D3D_OK;
     const void* object = nullptr;  // for resource calls: the resource; for device calls: null
@@ -43,6 +44,7 @@ struct RecordedCall {
     std::uint64_t Int(std::size_t n) const;
     float Float(std::size_t n) const;
     const void* Pointer(std::size_t n) const;
+    std::string_view Name() const { return CallName(id); }
 };
 
 // Receives each call made on a device (and its resources) after the device ran it, with its

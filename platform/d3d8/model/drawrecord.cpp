@@ -14,27 +14,18 @@ std::vector<BYTE> Slice(const BYTE* data, std::size_t offset, std::size_t length
 
 RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& d) {
     RecordedDraw r;
-    r.type = d.type;
-    r.primitiveCount = d.primitiveCount;
-    r.fvf = d.layout.fvf;
-    r.stride = d.stride;
-    r.indexed = d.indexed;
-    r.userPointer = d.userPointer;
-    r.firstVertex = d.firstVertex;
-    r.vertexCount = d.vertexCount;
-    r.indexFormat = d.indexFormat;
-    r.firstIndex = d.firstIndex;
-    r.indexCount = d.indexCount;
-    r.baseVertex = d.baseVertex;
-    r.minIndex = d.minIndex;
-    r.numVertices = d.numVertices;
+    static_cast<DrawDescription&>(r) = d;
+    r.vertices.data = r.indices.data = nullptr;
+    r.vertices.size = r.indices.size = 0;
     if (d.indexed) {
         const std::size_t indexSize = d.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
-        r.indices = Slice(d.indices.data, std::size_t{d.firstIndex} * indexSize, std::size_t{d.indexCount} * indexSize);
-        r.vertices = Slice(d.vertices.data, (std::size_t{d.baseVertex} + d.minIndex) * d.stride,
-                           std::size_t{d.numVertices} * d.stride);
+        r.indexBytes =
+            Slice(d.indices.data, std::size_t{d.firstIndex} * indexSize, std::size_t{d.indexCount} * indexSize);
+        r.vertexBytes = Slice(d.vertices.data, (std::size_t{d.baseVertex} + d.minIndex) * d.stride,
+                              std::size_t{d.numVertices} * d.stride);
     } else {
-        r.vertices = Slice(d.vertices.data, std::size_t{d.firstVertex} * d.stride, std::size_t{d.vertexCount} * d.stride);
+        r.vertexBytes =
+            Slice(d.vertices.data, std::size_t{d.firstVertex} * d.stride, std::size_t{d.vertexCount} * d.stride);
     }
     for (UINT stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) r.textures[stage] = state.textures[stage];
     return r;
@@ -43,11 +34,11 @@ RecordedDraw CopyDraw(const DeviceState& state, const DrawDescription& d) {
 DWORD RecordedDraw::Index(UINT n) const {
     if (indexFormat == D3DFMT_INDEX32) {
         DWORD v;
-        std::memcpy(&v, indices.data() + std::size_t{n} * 4, 4);
+        std::memcpy(&v, indexBytes.data() + std::size_t{n} * 4, 4);
         return v;
     }
     WORD v;
-    std::memcpy(&v, indices.data() + std::size_t{n} * 2, 2);
+    std::memcpy(&v, indexBytes.data() + std::size_t{n} * 2, 2);
     return v;
 }
 

@@ -8,34 +8,21 @@
 
 namespace d3d8 {
 
-// What a draw read, copied at the moment of the draw.
-struct RecordedDraw {
-    D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
-    UINT primitiveCount = 0;
-    DWORD fvf = 0;
-    UINT stride = 0;
-    bool indexed = false;
-    bool userPointer = false;
-    // Non-indexed: `vertices` holds vertexCount vertices from firstVertex on.
-    UINT firstVertex = 0;
-    UINT vertexCount = 0;
-    // Indexed: `indices` holds the indexCount indices read; `vertices` holds numVertices
-    // vertices starting at baseVertex + minIndex, so index i is vertex (i - minIndex).
-    D3DFORMAT indexFormat = D3DFMT_INDEX16;
-    UINT firstIndex = 0;
-    UINT indexCount = 0;
-    UINT baseVertex = 0;
-    UINT minIndex = 0;
-    UINT numVertices = 0;
-    std::vector<BYTE> vertices;
-    std::vector<BYTE> indices;
+// A validated draw with copies of the bytes it read. The streams of the description keep the
+// buffers' ids and versions but point at nothing, since what they pointed at is the caller's.
+// Non-indexed: `vertexBytes` holds vertexCount vertices from firstVertex on. Indexed:
+// `indexBytes` holds the indexCount indices read, `vertexBytes` numVertices vertices from
+// baseVertex + minIndex on, so index i is vertex (i - minIndex).
+struct RecordedDraw : DrawDescription {
+    std::vector<BYTE> vertexBytes;
+    std::vector<BYTE> indexBytes;
     // The textures bound at the draw, by stage (identity only).
     const void* textures[D3D8_MAX_TEXTURE_STAGES] = {};
 
     // Index n of the draw as a number.
     DWORD Index(UINT n) const;
     // Start of the bytes of vertex n of the draw (n counts from firstVertex, or from minIndex).
-    const BYTE* Vertex(UINT n) const { return vertices.data() + static_cast<std::size_t>(n) * stride; }
+    const BYTE* Vertex(UINT n) const { return vertexBytes.data() + static_cast<std::size_t>(n) * stride; }
 };
 
 // A copy of what a validated draw reads (its vertices and indices) and of the textures bound.

@@ -165,6 +165,23 @@ HRESULT ModelDevice::DoGetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* para
     return D3D_OK;
 }
 
+HRESULT ModelDevice::ResizeBackBuffers(UINT width, UINT height) {
+    if (width == 0 || height == 0) return Refuse(Failure::EmptyBackBuffer);
+    if (width > creation_.limits.maxTextureSize || height > creation_.limits.maxTextureSize)
+        return Refuse(Failure::BackBufferTooLarge);
+    for (const ModelSurface* surface : backBuffers_)
+        if (surface->IsLocked()) return Refuse(Failure::Locked);
+    parameters_.BackBufferWidth = width;
+    parameters_.BackBufferHeight = height;
+    for (ModelSurface* surface : backBuffers_) surface->ResizeDeviceSurface(width, height);
+    if (autoDepthStencil_) autoDepthStencil_->ResizeDeviceSurface(width, height);
+    if (state_.renderTarget && state_.renderTarget->Kind() == SurfaceKind::BackBuffer) {
+        state_.viewport = {0, 0, width, height, 0.0f, 1.0f};
+        backend_->RenderTargetChanged(state_);
+    }
+    return backend_->BackBuffersResized(*this);
+}
+
 ModelSurface* ModelDevice::BackBuffer(UINT index) const {
     return index < backBuffers_.size() ? backBuffers_[index] : nullptr;
 }

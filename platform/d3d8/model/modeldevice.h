@@ -101,6 +101,11 @@ public:
     // ---- For backends, tools and tests ----
     const DeviceState& State() const { return state_; }
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return parameters_; }
+    // Gives the back buffers and the automatic depth-stencil surface a new size and keeps every
+    // resource and state; the viewport becomes the whole back buffer where that is the target.
+    // Not a Direct3D 8 call: the browser's page resizes its canvas under a running show, where
+    // Reset would want every default-pool resource released and made again.
+    HRESULT ResizeBackBuffers(UINT width, UINT height);
     const D3DCAPS8& Caps() const { return caps_; }
     const DeviceLimits& Limits() const { return creation_.limits; }
     DeviceBackend& Backend() { return *backend_; }

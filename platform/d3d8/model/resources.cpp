@@ -17,11 +17,11 @@ std::uint64_t NextResourceId() {
 }
 
 // Hands a call made on a resource to the device's sinks, if it has any; returns its result.
-HRESULT Report(ModelDevice* device, const char* name, const void* object, std::initializer_list<DWORD> args,
+HRESULT Report(ModelDevice* device, Call id, const void* object, std::initializer_list<DWORD> args,
                const RECT* rect, HRESULT result) {
     if (!device->Watched()) return result;
     RecordedCall call;
-    call.name = name;
+    call.id = id;
     call.object = object;
     for (DWORD arg : args) call.args.push_back(CallArg::Int(arg));
     if (rect) call.rect = *rect;
@@ -105,6 +105,12 @@ ModelSurface::ModelSurface(ModelTexture* texture, UINT level, UINT width, UINT h
       usage_(texture->Usage()),
       storage_(storage) {}
 
+void ModelSurface::ResizeDeviceSurface(UINT width, UINT height) {
+    width_ = width;
+    height_ = height;
+    MarkChanged();
+}
+
 ULONG ModelSurface::AddRef() { return texture_ ? texture_->AddRef() : AddPublic(); }
 ULONG ModelSurface::Release() { return texture_ ? texture_->Release() : ReleasePublic(); }
 
@@ -162,10 +168,12 @@ HRESULT ModelSurface::CheckLockRect(const RECT* rect) const {
 }
 
 HRESULT ModelSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-    return Report(Device(), "LockRect", this, {flags}, rect, LockInternal(locked, rect, flags));
+    return Report(Device(), Call::SurfaceLockRect, this, {flags}, rect, LockInternal(locked, rect, flags));
 }
 
-HRESULT ModelSurface::UnlockRect() { return Report(Device(), "UnlockRect", this, {}, nullptr, UnlockInternal()); }
+HRESULT ModelSurface::UnlockRect() {
+    return Report(Device(), Call::SurfaceUnlockRect, this, {}, nullptr, UnlockInternal());
+}
 
 HRESULT ModelSurface::LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     if (locked == nullptr) return Refuse(Failure::NullPointer);
@@ -240,18 +248,18 @@ HRESULT ModelTexture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
         AddRef();
         *surface = levels_[level].get();
     }
-    return Report(Device(), "GetSurfaceLevel", this, {level}, nullptr, result);
+    return Report(Device(), Call::TextureGetSurfaceLevel, this, {level}, nullptr, result);
 }
 
 HRESULT ModelTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT result =
         level < levels_.size() ? levels_[level]->LockInternal(locked, rect, flags) : Refuse(Failure::LevelOutOfRange);
-    return Report(Device(), "LockRect", this, {level, flags}, rect, result);
+    return Report(Device(), Call::TextureLockRect, this, {level, flags}, rect, result);
 }
 
 HRESULT ModelTexture::UnlockRect(UINT level) {
     const HRESULT result = level < levels_.size() ? levels_[level]->UnlockInternal() : Refuse(Failure::LevelOutOfRange);
-    return Report(Device(), "UnlockRect", this, {level}, nullptr, result);
+    return Report(Device(), Call::TextureUnlockRect, this, {level}, nullptr, result);
 }
 
 // ---- Buffers -----------------------------------------------------------------------------------
@@ -296,7 +304,8 @@ HRESULT ModelBuffer<Interface, kType>::GetDevice(IDirect3DDevice8** device) {
 
 template <class Interface, D3DRESOURCETYPE kType>
 HRESULT ModelBuffer<Interface, kType>::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    return Report(Device(), "Lock", this, {offset, size, flags}, nullptr, storage_.Lock(offset, size, data, flags));
+    return Report(Device(), Call::BufferLock, this, {offset, size, flags}, nullptr,
+                  storage_.Lock(offset, size, data, flags));
 }
 
 template <class Interface, D3DRESOURCETYPE kType>
@@ -304,12 +313,12 @@ HRESULT ModelBuffer<Interface, kType>::Unlock() {
     bool changed = false;
     const HRESULT hr = storage_.Unlock(&changed);
     if (changed) Device()->OnBufferChanged(Id(), storage_.Version());
-    return Report(Device(), "Unlock", this, {}, nullptr, hr);
+    return Report(Device(), Call::BufferUnlock, this, {}, nullptr, hr);
 }
 
 template <class Interface, D3DRESOURCETYPE kType>
 HRESULT ModelBuffer<Interface, kType>::NoteGetDesc(bool filled) {
-    return Report(Device(), "GetDesc", this, {}, nullptr, filled ? D3D_OK : Refuse(Failure::NullPointer));
+    return Report(Device(), Call::BufferGetDesc, this, {}, nullptr, filled ? D3D_OK : Refuse(Failure::NullPointer));
 }
 
 template class ModelBuffer<IDirect3DVertexBuffer8, D3DRTYPE_VERTEXBUFFER>;

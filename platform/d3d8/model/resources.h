@@ -70,6 +70,8 @@ public:
 
     void PinSurface();
     void UnpinSurface();
+    // A device surface (back buffer, depth-stencil) of another size; its contents are undefined.
+    void ResizeDeviceSurface(UINT width, UINT height);
     // The lock itself, without the call note (shared with the texture's LockRect).
     HRESULT LockInternal(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockInternal();

@@ -4,9 +4,7 @@
 
 #include <array>
 #include <initializer_list>
-#include <optional>
-#include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d8/model/devicecall.h"
@@ -16,17 +14,16 @@ namespace d3d8 {
 class CallLog final : public CallSink {
 public:
     void Called(const RecordedCall& call) override { calls_.push_back(call); }
-    RecordedCall& Add(std::string name, std::vector<CallArg> args, HRESULT result);
     void Clear() { calls_.clear(); }
 
     const std::vector<RecordedCall>& Calls() const { return calls_; }
-    std::size_t Count(std::string_view name) const;
-    // First / last call of that name, or null.
-    const RecordedCall* Find(std::string_view name) const;
-    const RecordedCall* Last(std::string_view name) const;
-    std::vector<const RecordedCall*> FindAll(std::string_view name) const;
-    // The names in order; with `only` given, just the calls whose name is in it.
-    std::vector<std::string> Names(std::initializer_list<std::string_view> only = {}) const;
+    std::size_t Count(Call id) const;
+    // First / last call of that id, or null.
+    const RecordedCall* Find(Call id) const;
+    const RecordedCall* Last(Call id) const;
+    std::vector<const RecordedCall*> FindAll(Call id) const;
+    // The calls' ids in order; with `only` given, just those in it.
+    std::vector<Call> Ids(std::initializer_list<Call> only = {}) const;
     // SetRenderState calls in order as (state, value) pairs.
     std::vector<std::pair<DWORD, DWORD>> RenderStates() const;
     // SetTextureStageState calls in order as (stage, type, value).

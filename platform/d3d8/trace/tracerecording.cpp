@@ -51,40 +51,29 @@ void TraceRecording::Presented() {
 }
 
 void TraceRecording::Called(const RecordedCall& call) {
-    const std::string& name = call.name;
-    if (name == "Present") return Presented();
+    if (call.id == Call::Present) return Presented();
     // Textures, buffers and bindings reach a trace through the draws that use them; failed calls
     // changed nothing.
     if (!writer_ || FAILED(call.result) || call.object != nullptr) return;
     TraceWriter& w = *writer_;
     auto dword = [&](std::size_t n) { return static_cast<DWORD>(call.Int(n)); };
-    if (call.draw) {
-        w.Draw(device_, *call.draw);
-    } else if (name == "SetRenderState") {
-        w.RenderState(dword(0), dword(1));
-    } else if (name == "SetTextureStageState") {
-        w.StageState(dword(0), dword(1), dword(2));
-    } else if (name == "SetTransform") {
-        w.Transform(dword(0), *call.matrix);
-    } else if (name == "SetViewport") {
-        w.Viewport(*call.viewport);
-    } else if (name == "SetMaterial") {
-        w.Material(*call.material);
-    } else if (name == "SetLight") {
-        w.Light(dword(0), *call.light);
-    } else if (name == "LightEnable") {
-        w.LightEnable(dword(0), dword(1) != FALSE);
-    } else if (name == "SetVertexShader") {
-        w.VertexShader(dword(0));
-    } else if (name == "SetRenderTarget") {
-        w.RenderTarget(device_);
-    } else if (name == "BeginScene") {
-        w.BeginScene();
-    } else if (name == "EndScene") {
-        w.EndScene();
-    } else if (name == "Clear") {
-        w.Clear(device_, dword(0), call.rects.empty() ? nullptr : call.rects.data(), dword(2), dword(3), call.Float(4),
-                dword(5));
+    if (call.draw) return w.Draw(device_, *call.draw);
+    switch (call.id) {
+        case Call::SetRenderState: return w.RenderState(dword(0), dword(1));
+        case Call::SetTextureStageState: return w.StageState(dword(0), dword(1), dword(2));
+        case Call::SetTransform: return w.Transform(dword(0), *call.matrix);
+        case Call::SetViewport: return w.Viewport(*call.viewport);
+        case Call::SetMaterial: return w.Material(*call.material);
+        case Call::SetLight: return w.Light(dword(0), *call.light);
+        case Call::LightEnable: return w.LightEnable(dword(0), dword(1) != FALSE);
+        case Call::SetVertexShader: return w.VertexShader(dword(0));
+        case Call::SetRenderTarget: return w.RenderTarget(device_);
+        case Call::BeginScene: return w.BeginScene();
+        case Call::EndScene: return w.EndScene();
+        case Call::Clear:
+            return w.Clear(device_, dword(0), call.rects.empty() ? nullptr : call.rects.data(), dword(2), dword(3),
+                           call.Float(4), dword(5));
+        default: return;  // queries, and what reaches a trace through its draws
     }
 }
 

@@ -22,7 +22,7 @@ constexpr UINT kMaxIndexedVertices = 65536;
 std::string F(float value) { return FormatFloat(value); }
 
 // A command's name as every trace line of it starts.
-std::string Name(Command command) { return CommandName(command); }
+std::string Name(Command command) { return std::string(CommandName(command)); }
 
 std::string Colour(const D3DCOLORVALUE& c) { return F(c.r) + " " + F(c.g) + " " + F(c.b) + " " + F(c.a); }
 
@@ -357,10 +357,9 @@ void TraceWriter::WriteExpanded(const RecordedDraw& draw, const FvfLayout& layou
 }
 
 void TraceWriter::Draw(ModelDevice& device, const RecordedDraw& draw) {
-    FvfLayout layout;
-    if (!DecodeFvf(draw.fvf, &layout)) return;
+    const FvfLayout& layout = draw.layout;
     BindTextures(device);
-    if (draw.fvf != fvf_) VertexShader(draw.fvf);
+    if (layout.fvf != fvf_) VertexShader(layout.fvf);
     if (!draw.indexed) {
         Line(Name(Command::DrawPrimitiveUP) + " " + std::to_string(draw.type) + " " +
              std::to_string(draw.primitiveCount));
