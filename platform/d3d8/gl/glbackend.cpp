@@ -31,6 +31,11 @@ void UnpackColor(D3DCOLOR c, float out[4]) {
     out[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
+// Swap effects after which the back buffer still holds the frame presented.
+bool KeepsBackBuffer(DWORD swapEffect) {
+    return swapEffect == D3DSWAPEFFECT_COPY || swapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+}
+
 // Long enough for any frame; a lost context does not hang the program.
 constexpr GLuint64 kFenceTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
 
@@ -39,24 +44,6 @@ const void* ByteOffset(GLintptr offset) {
 }
 
 }  // namespace
-
-int SwapInterval(const D3DPRESENT_PARAMETERS& parameters) {
-    // A windowed device copies its back buffer to the window at once; only a full-screen
-    // device waits for vertical retraces, the default being one.
-    if (parameters.Windowed) return 0;
-    switch (parameters.FullScreen_PresentationInterval) {
-    case D3DPRESENT_INTERVAL_IMMEDIATE:
-        return 0;
-    case D3DPRESENT_INTERVAL_TWO:
-        return 2;
-    case D3DPRESENT_INTERVAL_THREE:
-        return 3;
-    case D3DPRESENT_INTERVAL_FOUR:
-        return 4;
-    default:
-        return 1;
-    }
-}
 
 Backend::Backend(std::unique_ptr<Context> context)
     : context_(std::move(context)),
@@ -71,6 +58,8 @@ Backend::Backend(std::unique_ptr<Context> context)
 }
 
 Backend::~Backend() {
+    // A window that is still there is given back to the desktop (one that went has no say).
+    if (coversDisplay_ && windowGoingToken_ != 0) CoverDisplayWithSdlWindow(context_->PresentWindow(), false);
     StopPresenting();
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
@@ -124,10 +113,8 @@ void Backend::BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height)
 // swap effect that keeps the back buffer's pixels), the presented image is a texture of its format
 // that trades places with it; otherwise the back buffer is resolved or copied into an image of
 // `format`, the back buffer's storage (ES resolves multisampling only into that), or RGBA.
-void Backend::CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format) {
-    const DWORD swapEffect = device_->PresentParameters().SwapEffect;
-    const bool keepsBackBuffer = swapEffect == D3DSWAPEFFECT_COPY || swapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-    presentedTexture_ = keepsBackBuffer ? 0 : targets_.CreateTextureLike(backBuffer);
+void Backend::CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format, DWORD swapEffect) {
+    presentedTexture_ = KeepsBackBuffer(swapEffect) ? 0 : targets_.CreateTextureLike(backBuffer);
     exchangesBackBuffer_ = presentedTexture_ != 0;
     if (!exchangesBackBuffer_) {
         GL_CHECK(glGenTextures(1, &presentedTexture_));
@@ -165,23 +152,30 @@ void Backend::ClearDeviceSurfaces(d3d8::ModelDevice& device) {
 
 HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     context_->MakeCurrent();
-    device_ = &device;
+    d3d8::ModelSurface& backBuffer = *device.BackBuffer(0);
     FramebufferInfo info;
-    if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) {
+    if (!targets_.Framebuffer(backBuffer, device.AutoDepthStencil(), &info)) {
         return D3DERR_NOTAVAILABLE;
     }
     presentedHasAlpha_ = info.colorHasAlpha;
+    presentedWidth_ = backBuffer.Width();
+    presentedHeight_ = backBuffer.Height();
+    const D3DPRESENT_PARAMETERS& parameters = device.PresentParameters();
     if (!context_->Offscreen()) {
+        // A full-screen device covers its display at the display's own size, without changing
+        // the display's mode; the presenter puts the back buffer's picture into it, 4:3 kept.
+        coversDisplay_ = !parameters.Windowed;
+        if (coversDisplay_) CoverDisplayWithSdlWindow(context_->PresentWindow(), true);
         // Presents wait for the display as often as the device was created to.
         StopPresenting();
-        presenter_ = Presenter::Create(context_->PresentWindow(), context_->PresentContext(), context_->Profile(),
-                                       SwapInterval(device.PresentParameters()), true);
+        presenter_ = Presenter::ShowingInWindow(context_->PresentWindow(), context_->PresentContext(),
+                                                context_->Profile(), d3d8::PresentIntervalOf(parameters));
         windowGoingToken_ = WhenSdlWindowGoes(context_->PresentWindow(), [this] { StopPresenting(); });
     }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
     GL_CHECK(glStencilMask(0xFFFFFFFFu));
-    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat);
+    CreatePresentedImage(backBuffer, info.internalFormat, parameters.SwapEffect);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
@@ -191,7 +185,8 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
 // creation; the framebuffers that drew into them go with them.
 HRESULT Backend::BackBuffersResized(d3d8::ModelDevice& device) {
     context_->MakeCurrent();
-    if (presenter_) presenter_->WaitUntilShown();
+    // The image the window shows goes: it is not shown again.
+    if (presenter_) presenter_->TakeBackShownImage();
     GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
     boundFramebuffer_ = 0;
     for (UINT i = 0; i < device.PresentParameters().BackBufferCount; ++i) targets_.Destroy(device.BackBuffer(i)->SurfaceId());
@@ -201,7 +196,9 @@ HRESULT Backend::BackBuffersResized(d3d8::ModelDevice& device) {
     presentedFbo_ = presentedTexture_ = 0;
     FramebufferInfo info;
     if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) return D3DERR_NOTAVAILABLE;
-    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat);
+    presentedWidth_ = device.BackBuffer(0)->Width();
+    presentedHeight_ = device.BackBuffer(0)->Height();
+    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat, device.PresentParameters().SwapEffect);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
@@ -417,9 +414,9 @@ HRESULT Backend::Clear(const d3d8::DeviceState& state, const d3d8::ClearDescript
     return D3D_OK;
 }
 
-HRESULT Backend::Present(const d3d8::DeviceState& state) {
+HRESULT Backend::Present(const d3d8::DeviceState& state, const d3d8::PresentDescription& present) {
     context_->MakeCurrent();
-    d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    d3d8::ModelSurface& backBuffer = *present.backBuffer;
     FramebufferInfo source;
     if (!targets_.Framebuffer(backBuffer, nullptr, &source)) return d3d8::Refuse(d3d8::Failure::TargetUnusable);
     const auto w = static_cast<GLint>(backBuffer.Width()), h = static_cast<GLint>(backBuffer.Height());
@@ -427,8 +424,8 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     pipeline_.Invalidate();
     // The image the window shows is about to be drawn into again (or copied over).
-    if (presenter_) presenter_->WaitUntilShown();
-    if (exchangesBackBuffer_) {
+    if (presenter_) presenter_->TakeBackShownImage();
+    if (exchangesBackBuffer_ && !KeepsBackBuffer(present.swapEffect)) {
         // The finished back buffer becomes the presented image as it is, still being drawn; the
         // next frame draws into the image presented before. A copy here would make the caller
         // wait until the frame is drawn (Mesa's software rasteriser waits for every queued draw
@@ -442,9 +439,9 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     GLsync drawn = presenter_ ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     LimitFramesInFlight();
     if (presenter_) {
-        int drawableWidth = w, drawableHeight = h;
-        if (!context_->Offscreen()) context_->DrawableSize(&drawableWidth, &drawableHeight);
-        presenter_->Show(presentedTexture_, drawn, w, h, drawableWidth, drawableHeight);
+        PresentedFrame frame{presentedTexture_, drawn, w, h, w, h, present.interval};
+        if (!context_->Offscreen()) context_->DrawableSize(&frame.drawableWidth, &frame.drawableHeight);
+        presenter_->Show(frame);
     }
     return D3D_OK;
 }
@@ -526,9 +523,8 @@ HRESULT Backend::ReadPresented(picture::ArgbImage* image) {
     context_->MakeCurrent();
     // What the program reads is what the window shows.
     if (presenter_) presenter_->WaitUntilShown();
-    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
-    image->width = backBuffer.Width();
-    image->height = backBuffer.Height();
+    image->width = presentedWidth_;
+    image->height = presentedHeight_;
     image->pixels.assign(std::size_t{image->width} * image->height, 0);
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
     ReadArgbPixels(context_->Profile(), image->width, image->height, image->pixels.data());
@@ -548,8 +544,7 @@ HRESULT Backend::KeepPresentedCopies(bool on) {
     context_->MakeCurrent();
     if (on && !presenter_) {
         if (!context_->MakeReaderContext()) return d3d8::Refuse(d3d8::Failure::NotReadable);
-        presenter_ = Presenter::Create(context_->ReaderWindow(), context_->ReaderContext(), context_->Profile(), 0,
-                                       false);
+        presenter_ = Presenter::ReadingBack(context_->ReaderWindow(), context_->ReaderContext(), context_->Profile());
     }
     if (presenter_) presenter_->KeepCopies(on);
     return D3D_OK;

@@ -23,10 +23,6 @@
 
 namespace gl {
 
-// The swap interval that presents with `parameters` as Direct3D 8 would: 0 for a windowed device
-// and for D3DPRESENT_INTERVAL_IMMEDIATE, otherwise the number of vertical retraces to wait for.
-int SwapInterval(const D3DPRESENT_PARAMETERS& parameters);
-
 class Backend final : public d3d8::DeviceBackend {
 public:
     // The context must be current; the backend keeps it for its lifetime.
@@ -37,7 +33,7 @@ public:
     HRESULT BackBuffersResized(d3d8::ModelDevice& device) override;
     HRESULT Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) override;
     HRESULT Clear(const d3d8::DeviceState& state, const d3d8::ClearDescription& clear) override;
-    HRESULT Present(const d3d8::DeviceState& state) override;
+    HRESULT Present(const d3d8::DeviceState& state, const d3d8::PresentDescription& present) override;
     void ResourceDestroyed(std::uint64_t id) override;
     HRESULT LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockSurface(d3d8::ModelSurface& surface) override;
@@ -71,12 +67,11 @@ private:
     void SubmitLastVertexFirst(const d3d8::DrawDescription& draw, GLint first);
     void SetFixedState();
     void ClearDeviceSurfaces(d3d8::ModelDevice& device);
-    void CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format);
+    void CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format, DWORD swapEffect);
     void AttachPresentedImage();
     void LimitFramesInFlight();
 
     std::unique_ptr<Context> context_;
-    d3d8::ModelDevice* device_ = nullptr;
     TextureCache textures_;
     SamplerCache samplers_;
     TargetStore targets_;
@@ -94,6 +89,9 @@ private:
     DrawUniforms uniforms_{};
     GLuint presentedTexture_ = 0, presentedFbo_ = 0;
     bool presentedHasAlpha_ = false;
+    UINT presentedWidth_ = 0, presentedHeight_ = 0;  // the back buffer's size
+    // A full-screen device's window covers the display while the device lives.
+    bool coversDisplay_ = false;
     // The presented image trades places with the back buffer at Present (see Present).
     bool exchangesBackBuffer_ = false;
     // Signalled when the last presented frame has been drawn.
