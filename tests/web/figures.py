@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Figures of the browser build: the page's transfer size (with and without gzip), start-up in
-headless Chromium, and frames per second per effect in Chromium on SwiftShader beside the native
-program on llvmpipe, measured in the same run. A measuring tool, not a test.
+headless Chromium, and frames per second with the median, 95th percentile and longest frame period
+per effect in Chromium on SwiftShader beside the native program on llvmpipe, measured in the same
+run. A measuring tool, not a test.
 
 Usage: figures.py SITE NATIVE_BUILD_DIR"""
 import gzip
 import json
 import pathlib
 import re
+import statistics
 import subprocess
 import sys
 import time
@@ -43,18 +45,29 @@ def browser_figures(site):
         browser.wait_for_state(driver, {"playing"}, 120)
         clicked_ms, first_ms = driver.execute_script(
             "return [window.showTiming.clicked, window.showTiming.firstFrame]")
+        # The moments the show's frames are done, as the page sees them.
+        driver.execute_script("""
+            const show = window.show, pageHook = show.onFrame;
+            window.frameMoments = [];
+            show.onFrame = () => { window.frameMoments.push(performance.now()); if (pageHook) pageHook(); };""")
         start = time.monotonic()
-        fps = {}
+        rates = {}
         for name, (begin, end) in EFFECTS.items():
             time.sleep(max(0.0, begin - (time.monotonic() - start)))
-            frames0, t0 = driver.execute_script("return [window.show.frameCount, performance.now()]")
+            driver.execute_script("window.frameMoments = []")
             time.sleep(end - begin)
-            frames1, t1 = driver.execute_script("return [window.show.frameCount, performance.now()]")
-            fps[name] = (frames1 - frames0) / ((t1 - t0) / 1000.0)
+            rates[name] = frame_rate(driver.execute_script("return window.frameMoments"))
         latency = driver.execute_script("return window.show.audio && window.show.audio.latency")
         return {"ready_ms": ready_ms, "click_to_first_frame_ms": first_ms - clicked_ms,
                 "load_to_first_frame_without_waiting_ms": ready_ms + (first_ms - clicked_ms),
-                "fps": fps, "audio_latency_s": latency}
+                "rates": rates, "audio_latency_s": latency}
+
+
+def frame_rate(moments):
+    """Frames a second and the median, 95th percentile and longest frame period (ms) of frame moments."""
+    periods = sorted(b - a for a, b in zip(moments, moments[1:]))
+    return {"fps": len(periods) / ((moments[-1] - moments[0]) / 1000.0), "median": statistics.median(periods),
+            "p95": periods[round(0.95 * (len(periods) - 1))], "longest": periods[-1]}
 
 
 def native_fps(build):
@@ -78,8 +91,10 @@ def main():
     print(f"Page load to first show frame, clicking at once: {figures['load_to_first_frame_without_waiting_ms']:.0f} ms")
     print(f"Audio output latency: {figures['audio_latency_s'] * 1000:.0f} ms" if figures["audio_latency_s"] else
           "Audio: no output")
-    for name, value in figures["fps"].items():
-        print(f"Chromium, SwiftShader, {name}: {value:.1f} frames a second (real time, animation frames)")
+    for name, rate in figures["rates"].items():
+        print(f"Chromium, SwiftShader, {name}: {rate['fps']:.1f} frames a second (real time, animation frames); "
+              f"frame period median {rate['median']:.1f} ms, 95th percentile {rate['p95']:.1f} ms, "
+              f"longest {rate['longest']:.1f} ms")
     print("Native, llvmpipe (ostrel-capture --timing, frames drawn back to back):")
     print(native_fps(build))
 
