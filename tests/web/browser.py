@@ -3,6 +3,7 @@ the built page; shared by the browser tests and the browser figures."""
 import contextlib
 import functools
 import http.server
+import os
 import shutil
 import tempfile
 import threading
@@ -40,8 +41,11 @@ def chromium(extra_flags=()):
     profile = tempfile.mkdtemp(prefix="ostrel-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for flag in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--no-sandbox", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    # No GPU of the machine's: WebGL2 runs on SwiftShader, the same with or without one. The
+    # sandbox cannot start as root.
+    sandbox = ("--no-sandbox",) if os.geteuid() == 0 else ()
+    for flag in ("--headless=new", "--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 *sandbox, "--disable-quic", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--window-size=1024,768",
                  f"--user-data-dir={profile}", *extra_flags):
         options.add_argument(flag)
