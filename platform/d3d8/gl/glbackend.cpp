@@ -224,14 +224,24 @@ void Backend::SetVertexAttributes(const d3d8::DrawDescription& draw, GLuint buff
     vertexBinding_ = binding;
     const d3d8::FvfLayout& layout = draw.layout;
     const auto stride = static_cast<GLsizei>(draw.stride);
-    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer));
+    bool bufferBound = false;
+    // Only what differs from the vertex array's current state is sent: in a browser each call is
+    // a command that the GPU process decodes while the frame waits for it.
     auto attribute = [&](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
+        AttributeSource& sent = attributes_[location];
         if (offset == d3d8::kFvfAbsent) {
-            GL_CHECK(glDisableVertexAttribArray(location));
+            if (sent.enabled) GL_CHECK(glDisableVertexAttribArray(location));
+            sent.enabled = false;
             return;
         }
-        GL_CHECK(glEnableVertexAttribArray(location));
-        GL_CHECK(glVertexAttribPointer(location, size, type, normalised, stride, ByteOffset(base + offset)));
+        if (!sent.enabled) GL_CHECK(glEnableVertexAttribArray(location));
+        sent.enabled = true;
+        const AttributeSource wanted{true, buffer, size, type, normalised, stride, base + offset};
+        if (wanted == sent) return;
+        if (!bufferBound) GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer));
+        bufferBound = true;
+        GL_CHECK(glVertexAttribPointer(location, size, type, normalised, stride, ByteOffset(wanted.offset)));
+        sent = wanted;
     };
     attribute(kAttribPosition, 0, static_cast<GLint>(layout.positionFloats), GL_FLOAT, GL_FALSE);
     attribute(kAttribNormal, layout.normalOffset, 3, GL_FLOAT, GL_FALSE);
@@ -467,6 +477,7 @@ void Backend::ResourceDestroyed(std::uint64_t id) {
     boundFramebuffer_ = 0;
     // Deleting a buffer unbinds it from the vertex attributes; its name may come back.
     vertexBinding_ = {};
+    for (AttributeSource& attribute : attributes_) attribute.offset = -1;
     targets_.Destroy(id);
     textures_.Destroy(id);
     buffers_.Destroy(id);

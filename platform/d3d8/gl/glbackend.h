@@ -7,11 +7,13 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/d3d8/model/devicebackend.h"
+#include "platform/d3d8/gl/ffblend.h"
 #include "platform/d3d8/gl/glblend.h"
 #include "platform/d3d8/gl/glbuffers.h"
 #include "platform/d3d8/gl/glcontext.h"
@@ -58,6 +60,18 @@ private:
         bool operator==(const VertexBinding&) const = default;
     };
 
+    // What one attribute of the vertex array was last given: enabled, and read from where.
+    struct AttributeSource {
+        bool enabled = false;
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLboolean normalised = GL_FALSE;
+        GLsizei stride = 0;
+        GLintptr offset = -1;
+        bool operator==(const AttributeSource&) const = default;
+    };
+
     bool BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info);
     void BindDrawFramebuffer(GLuint fbo);
     void BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height);
@@ -83,6 +97,7 @@ private:
     PipelineCache pipeline_;
     GLuint vao_ = 0;
     VertexBinding vertexBinding_;
+    std::array<AttributeSource, kAttribBlendIndices + 1> attributes_{};
     std::vector<GLuint> reorderedIndices_;
     GLuint boundFramebuffer_ = 0;
     GLuint boundProgram_ = 0;
