@@ -110,3 +110,10 @@ HWND FocusWindow() {
 // The page is always a real display.
 bool EnsureSdlVideo() { return true; }
 bool HasRealDisplay() { return true; }
+
+// The page's canvas stays for the page's life.
+bool IsSdlWindowLost(SDL_Window*) { return false; }
+
+// Only the viewer's own gesture may take the page to full screen (the page offers it); the canvas
+// keeps the size the program gives it, and the page places it.
+void CoverDisplayWithSdlWindow(SDL_Window*, bool) {}

@@ -126,14 +126,30 @@ void WindowEvent(HWND h, Window& w, const SDL_WindowEvent& e) {
     }
 }
 
+// The window of a keyboard event. SDL names it by its own idea of the keyboard focus, which lags
+// behind the server's: a key that reaches a window just shown before SDL has seen it take the
+// focus (on a display whose focus follows the pointer) names none. The server hands keys only
+// to windows of ours, so such a key goes to the window under the pointer, else to the first
+// visible one, as it would once the focus is known.
+Window* KeyboardTargetOf(Uint32 sdlId, HWND* h) {
+    if (sdlId != 0) {
+        return FindWindowBySdlId(sdlId, h);
+    }
+    if (SDL_Window* pointed = SDL_GetMouseFocus()) {
+        return FindWindowBySdlId(SDL_GetWindowID(pointed), h);
+    }
+    *h = FindLiveWindow([](const Window& w) { return (w.style & WS_VISIBLE) != 0; });
+    return FindWindowRecord(*h);
+}
+
 // The window an event belongs to, or null for events without one of ours.
 Window* TargetOf(const SDL_Event& e, HWND* h) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        return FindWindowBySdlId(e.key.windowID, h);
+        return KeyboardTargetOf(e.key.windowID, h);
     case SDL_TEXTINPUT:
-        return FindWindowBySdlId(e.text.windowID, h);
+        return KeyboardTargetOf(e.text.windowID, h);
     case SDL_MOUSEMOTION:
         return FindWindowBySdlId(e.motion.windowID, h);
     case SDL_MOUSEBUTTONDOWN:
@@ -182,9 +198,19 @@ void Translate(const SDL_Event& e) {
     }
 }
 
+// A window the display took away (destroyed by another client, or the display itself gone) closes
+// as by its close box.
+void CloseLostWindows() {
+    for (SDL_Window* sdl : TakeLostX11Windows()) {
+        HWND h = FindLiveWindow([sdl](const Window& w) { return w.sdl == sdl; });
+        if (h) PostMessage(h, WM_CLOSE, 0, 0);
+    }
+}
+
 }  // namespace
 
 void TranslateWindowSystemEvents() {
+    CloseLostWindows();
     if (!EnsureSdlVideo()) {
         return;
     }

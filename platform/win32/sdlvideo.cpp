@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/windowstate.h"
 #include "platform/win32/windowsystem.h"
 
 void ApplySdlProcessHints() {
@@ -38,7 +39,9 @@ bool EnsureSdlVideo() {
         state = EnsureSdlSubsystem(SDL_INIT_VIDEO) ? 1 : -1;
         PrepareSdlAudio();
     }
-    return state == 1;
+    // Once the X server's connection is lost SDL's video is gone: its X11 driver would fault on
+    // the next window it makes (it does not check the visual the server no longer gives).
+    return state == 1 && !windowsystem::X11ConnectionLost();
 }
 
 void PrepareSdlAudio() {

@@ -41,6 +41,7 @@ bool OpenSurface(HWND, Window& w, LPCSTR title, DWORD exStyle) {
         return false;
     }
     w.sdl = CreateSdlWindow(title, w.style, exStyle, w.client);
+    if (w.sdl != nullptr) WatchX11Window(w.sdl);
     return w.sdl != nullptr;
 }
 
@@ -48,12 +49,43 @@ void PlaceSurface(Window& w, bool moved, bool resized) {
     if (moved) {
         SDL_SetWindowPosition(w.sdl, w.client.left, w.client.top);
     }
+    // A window that covers its display keeps the display's size; SDL keeps this one for later.
     if (resized) {
         SDL_SetWindowSize(w.sdl, Width(w.client), Height(w.client));
+        // As on Windows, the window has its new size when MoveWindow returns: what is drawn next
+        // fills it. A window manager may take its time (SDL waits for it 100 ms).
+        if ((SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_FULLSCREEN) == 0) {
+            WaitForX11WindowSize(w.sdl, Width(w.client), Height(w.client), 200);
+        }
     }
 }
 
-void CloseSurface(Window& w) { SDL_DestroyWindow(w.sdl); }
+void CloseSurface(Window& w) {
+    // SDL hides a window before destroying it and waits for the server to confirm; a window the
+    // server no longer has never confirms. Its SDL window is left until the process ends.
+    if (!ForgetX11Window(w.sdl)) SDL_DestroyWindow(w.sdl);
+}
+
+}  // namespace windowsystem
+
+void CoverDisplayWithSdlWindow(SDL_Window* sdlWindow, bool cover) {
+    using namespace windowsystem;
+    if (sdlWindow == nullptr) return;
+    SDL_SetWindowFullscreen(sdlWindow, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // SDL asks the window manager for the full screen and back; with none to ask, the window is
+    // placed over the display, and back where its record says, by hand.
+    SDL_Rect place{};
+    if (cover) {
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &place) != 0) return;
+    } else {
+        const Window* w = FindWindowRecord(FindLiveWindow([sdlWindow](const Window& w) { return w.sdl == sdlWindow; }));
+        if (w == nullptr) return;
+        place = {w->client.left, w->client.top, Width(w->client), Height(w->client)};
+    }
+    PlaceX11WindowUnlessDone(sdlWindow, place.x, place.y, place.w, place.h);
+}
+
+namespace windowsystem {
 
 Window* FindWindowBySdlId(Uint32 sdlId, HWND* handle) {
     *handle = FindLiveWindow([sdlId](const Window& w) { return SDL_GetWindowID(w.sdl) == sdlId; });

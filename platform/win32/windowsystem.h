@@ -41,6 +41,21 @@ SDL_Window* GetSdlWindow(HWND window);
 int WhenSdlWindowGoes(SDL_Window* sdlWindow, std::function<void()> handler);
 void ForgetSdlWindowGoing(int token);
 
+// True when the display has taken `sdlWindow` away: destroyed by another client, or on a lost
+// connection (asked of the window system now). Its window closes at the next message taken.
+bool IsSdlWindowLost(SDL_Window* sdlWindow);
+
+// Has `sdlWindow` cover its display at the display's own size (the desktop's full screen: no
+// change of the display's mode), or gives it back its size as a window.
+void CoverDisplayWithSdlWindow(SDL_Window* sdlWindow, bool cover);
+
+// Calls `handler` when the window system exposes `sdlWindow` (part of it must be drawn again),
+// from a thread of the window system's own, so also while the program's thread reads no events.
+// The handler must not call back into the window system. Returns a token for
+// ForgetSdlWindowExposed, after which the handler is not running and is not called again.
+int WhenSdlWindowExposed(SDL_Window* sdlWindow, std::function<void()> handler);
+void ForgetSdlWindowExposed(int token);
+
 // Called with every message that reaches DefWindowProc, before it acts. Null removes it.
 using DefWindowProcObserver = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
 void SetDefWindowProcObserver(DefWindowProcObserver observer);

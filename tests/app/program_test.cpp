@@ -23,32 +23,11 @@
 #include "show/effect.h"
 #include "show/showfiles.h"
 #include "show/showstate.h"
+#include "tests/app/showfolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* SmallWindow =
-    "fullscreen = false\nresolution = 320x240\nbpp = 32\nzbufferdepth = 24\ndevice = hal\ntnl = true\n"
-    "dontcareabout = bpp,refresh,alpha,zbufferdepth,tnl,flipchain,aamode,vsync\n";
-
-// A working folder inside the test's own, with the configuration, small scenes and, when asked,
-// the show's music.
-std::string ShowFolder(const char* configuration, bool withMusic) {
-    std::string folder = (fs::current_path() / "show-XXXXXX").string();
-    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
-    std::ofstream("z3dinit.conf") << configuration;
-    WriteHeartSceneFile(true);
-    WriteStarfieldSceneFile();
-    if (withMusic) fs::copy_file(OSTREL_MUSIC_MODULE, content::DataPath(content::MusicFile));
-    return folder;
-}
-
-// Ends the child with 0 when every check held; the messages land on stderr for the parent.
-int Check(bool ok, const char* what) {
-    if (!ok) std::fprintf(stderr, "failed: %s\n", what);
-    return ok ? 0 : 1;
-}
 
 void (*sendInput)(HWND) = nullptr;
 HWND window = nullptr;
@@ -65,11 +44,9 @@ void FramesWithInput() {
     if (turns == 2000) PostQuitMessage(99);
 }
 
-std::uintmax_t AudioBytes(const std::string& file) { return fs::exists(file) ? fs::file_size(file) : 0; }
-
 // The user ends the show early; the music, playing until then, stops with it.
 int EndByUser(void (*input)(HWND)) {
-    const std::string folder = ShowFolder(SmallWindow, true);
+    const std::string folder = ShowFolder(SmallWindow, OSTREL_MUSIC_MODULE);
     const std::string audio = folder + "/audio.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
@@ -96,7 +73,7 @@ TEST(ProgramFlow, CloseBoxEndsTheShow) {
 // A device that cannot be made: one "Fatal Error" message and exit code 0 before any frame.
 TEST(ProgramFlow, ConfigurationThatCannotStartShowsFatalError) {
     const auto run = [] {
-        ShowFolder("fullscreen = true\nresolution = 123x77\nbpp = 32\n", false);
+        ShowFolder("fullscreen = true\nresolution = 123x77\nbpp = 32\n", nullptr);
         // Offscreen, the message goes to stderr rather than waiting for a click.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         const int code = RunProgram();
@@ -165,7 +142,7 @@ TEST(ProgramFlow, FatalErrorBoxShowsWholeOnTheScreen) {
         XInitThreads();  // the box is looked for from a second thread
         // Windows come and go while the watcher looks; a vanished one is no failure.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        ShowFolder("", false);
+        ShowFolder("", nullptr);
         std::ofstream configuration("z3dinit.conf", std::ios::binary | std::ios::trunc);
         std::uint32_t state = 12345;
         for (int i = 0; i < 600; ++i) {
@@ -189,7 +166,7 @@ TEST(ProgramFlow, SilentShowEndsAtItsLength) {
         QueryPerformanceFrequency(&frequency);
         VirtualCounter counter(frequency.QuadPart);
         SetPerformanceCounterSource(&counter);
-        ShowFolder(SmallWindow, false);
+        ShowFolder(SmallWindow, nullptr);
         window = OpenProgramWindow();
         if (!Initialise()) std::exit(Check(false, "start-up"));
 

@@ -78,3 +78,29 @@ TEST_F(X11WindowTest, CloseBoxEndsTheLoopWithZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key that reaches the window before SDL has seen it take the keyboard focus: on an X server
+// whose focus follows the pointer (no window manager, or before the focus request lands) the
+// server hands keys to the window under the pointer while SDL still counts no window focused.
+// Escape pressed then still closes the window.
+TEST_F(X11WindowTest, EscapeBeforeTheWindowHasTheFocusIsNotLost) {
+    const SDL_SysWMinfo info = X11Info(window);
+    Display* display = info.info.x11.display;
+    XWindowAttributes where{};
+    ASSERT_TRUE(XGetWindowAttributes(display, info.info.x11.window, &where));
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), where.width / 2, where.height / 2,
+                          &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    PressEscape(window);
+    XSync(display, False);
+    EXPECT_EQ(RunMessageLoop(PollMessages), 0u);
+    EXPECT_EQ(keys, std::vector<WPARAM>{VK_ESCAPE});
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace

@@ -12,33 +12,11 @@
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsystem.h"
 #include "tests/d3d8gl/gltestdevice.h"
-
-// X11's headers define macros (None, Bool, Status) that clash with names above: last.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "platform/picture/letterbox.h"
+#include "tests/x11readback.h"
 
 namespace gltest {
 namespace {
-
-// The window's pixels as the X server holds them, as 0xRRGGBB.
-std::vector<DWORD> ReadWindow(HWND window, int width, int height) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    EXPECT_TRUE(SDL_GetWindowWMInfo(GetSdlWindow(window), &info));
-    Display* display = info.info.x11.display;
-    XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    std::vector<DWORD> pixels;
-    if (image == nullptr) return pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels.push_back(static_cast<DWORD>(XGetPixel(image, x, y)) & 0xFFFFFF);
-    }
-    XDestroyImage(image);
-    return pixels;
-}
 
 // A 64 x 48 window on the X display and a device presenting into it.
 void MakeWindowedDevice(HWND* window, IDirect3DDevice8** device) {
@@ -133,6 +111,62 @@ TEST(WindowedDeviceTest, DeviceOutlivesItsWindow) {
     ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
     EXPECT_EQ(presented.pixels[0], 0xFF0000FFu);
     EXPECT_EQ(device->Release(), 0u);
+}
+
+// A full-screen device covers the display at the display's own size, without a mode change: the
+// back buffer keeps its size and reports it as the display mode, and the window shows its picture
+// as 4:3 between black bars (1280x1024 under xvfb-run: 1280x960 with 32 rows above and below).
+// Released, the device gives the window back its own size.
+TEST(WindowedDeviceTest, FullScreenDeviceCoversTheDisplayWithThePictureBetweenBars) {
+    ASSERT_TRUE(HasRealDisplay()) << "needs an X server (xvfb-run)";
+    const HWND window = OpenToolWindow("test", 64, 48);
+    ASSERT_NE(window, nullptr);
+    D3DPRESENT_PARAMETERS p = TestPresentParameters(64, 48, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, window);
+    p.Windowed = FALSE;
+    p.FullScreen_RefreshRateInHz = 60;
+    p.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(CreateGLDevice(nullptr, 0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+              D3D_OK);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(GetSdlWindow(window), &width, &height);
+    EXPECT_EQ(width, display.w);
+    EXPECT_EQ(height, display.h);
+    D3DDISPLAYMODE mode{};
+    ASSERT_EQ(device->GetDisplayMode(&mode), D3D_OK);
+    EXPECT_EQ(mode.Width, 64u);
+    EXPECT_EQ(mode.Height, 48u);
+    EXPECT_EQ(mode.RefreshRate, 60u);
+
+    ASSERT_EQ(PresentColour(device, 0xFF2080C0u), D3D_OK);
+    picture::ArgbImage presented;
+    ASSERT_EQ(d3d8::AsModel(device)->ReadPresented(&presented), D3D_OK);
+    EXPECT_EQ(presented.width, 64u);
+    const picture::PictureRect shown = picture::Letterbox(display.w, display.h);
+    const std::vector<DWORD> screen = ReadWindow(window, display.w, display.h);
+    ASSERT_EQ(screen.size(), std::size_t(display.w) * display.h);
+    const auto at = [&](int x, int y) { return screen[std::size_t(y) * display.w + x]; };
+    const struct {
+        const char* where;
+        int x, y;
+        DWORD colour;
+    } samples[] = {
+        {"picture's top-left", shown.x, shown.y, 0x2080C0},
+        {"picture's bottom-right", shown.x + shown.width - 1, shown.y + shown.height - 1, 0x2080C0},
+        {"centre", display.w / 2, display.h / 2, 0x2080C0},
+        {"bar above", display.w / 2, shown.y - 1, 0},
+        {"bar below", display.w / 2, shown.y + shown.height, 0},
+        {"screen's top-left", 0, 0, shown.y > 0 || shown.x > 0 ? 0u : 0x2080C0u},
+    };
+    for (const auto& sample : samples) EXPECT_EQ(at(sample.x, sample.y), sample.colour) << sample.where;
+
+    EXPECT_EQ(device->Release(), 0u);
+    SDL_GetWindowSize(GetSdlWindow(window), &width, &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    DestroyWindow(window);
 }
 
 // Full-screen devices wait for the display as their presentation interval says; windowed ones

@@ -6,7 +6,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "tests/d3d8gl/gltestdevice.h"
 #include "tests/traces/snapshotfile.h"
@@ -204,6 +213,92 @@ TEST(ReplayTool, ReportsBadLinesAndGoesOn) {
     EXPECT_TRUE(gltest::PixelNear(after, 2, 2, 0xFF102030, 0));
     EXPECT_TRUE(gltest::PixelNear(after, 128, 128, 0xFFFFFFFF, 0)) << "the draw after the errors";
     EXPECT_EQ(tracetest::ReadSnapshot(out / "example-final.png").width, 256u);
+}
+
+// What a run of ostrel-replay ended with, the most memory it held and what it said.
+struct ReplayRun {
+    int exitCode = -1;  // -1: killed by a signal or stopped for taking too long
+    long peakKiB = 0;
+    std::string report;
+};
+
+ReplayRun RunReplay(const std::filesystem::path& trace, const std::filesystem::path& out) {
+    const std::filesystem::path report = out / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        // A replay that grows without bound meets this limit instead of the machine's memory
+        // (not under AddressSanitizer, whose shadow memory counts as data).
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlimit data{std::uint64_t{2} << 30, std::uint64_t{2} << 30};
+        setrlimit(RLIMIT_DATA, &data);
+#endif
+        const int fd = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        execl(OSTREL_REPLAY, "ostrel-replay", trace.c_str(), "--out", out.c_str(), nullptr);
+        _exit(127);
+    }
+    ReplayRun run;
+    int status = 0;
+    rusage usage{};
+    // A replay that hangs is a failure, not a test run that never ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.peakKiB = usage.ru_maxrss;
+    run.report = tracetest::ReadText(report);
+    return run;
+}
+
+// Traces that would make the replay allocate without bound, hang or claim success for nothing:
+// each is refused with the line that asked for it and exit status 1, holding little memory.
+TEST(ReplayTool, RefusesWhatATraceCannotHave) {
+    const std::filesystem::path folder = tracetest::FreshFolder("replay-bounds");
+    std::string textures;
+    for (int id = 0; id < 100; ++id) textures += "CreateTexture " + std::to_string(id) + " 8192 8192 0 0 21 1\n";
+    textures += "Snapshot s\n";
+    std::ofstream(folder / "huge.pam", std::ios::binary)
+        << "P7\nWIDTH 16384\nHEIGHT 16384\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    ASSERT_EQ(mkfifo((folder / "fifo.pam").c_str(), 0644), 0);
+    {
+        std::ofstream longLine(folder / "long.trace", std::ios::binary);
+        longLine << "Clear 1 0xFF000000 1 0\nSnapshot s\n";
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 256; ++i) longLine << block;  // 256 MiB, no line break
+    }
+    const long kMiB = 1024;
+    const struct {
+        const char* trace;
+        std::string text;  // empty: already written
+        std::string expected;
+        long extraKiB;  // the most the run may hold beyond a replay of nothing (the first case)
+    } cases[] = {
+        {"nosnapshot", "Clear 1 0xFF000000 1 0\nPresent\n", "nosnapshot.trace: wrote nothing", 0},
+        // 100 textures of 8192 x 8192 with their mip chains, 341 MiB each: the first fits.
+        {"textures", textures, "textures.trace:2: CreateTexture 1 8192 8192 0 0 21 1: refused", 512 * kMiB},
+        {"pam", "CreateTexture 0 8 8 1 0 21 1\nLoadTexture 0 0 huge.pam\nSnapshot s\n",
+         "pam.trace:2: LoadTexture 0 0 huge.pam: PAM pixel data is short", 64 * kMiB},
+        {"fifo", "CreateTexture 0 8 8 1 0 21 1\nLoadTexture 0 0 fifo.pam\nSnapshot s\n",
+         "fifo.trace:2: LoadTexture 0 0 fifo.pam: not a regular file", 64 * kMiB},
+        {"long", "", "long.trace:3: line longer than 4095 characters", 64 * kMiB},
+    };
+    long baselineKiB = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path trace = folder / (std::string(c.trace) + ".trace");
+        if (!c.text.empty()) std::ofstream(trace) << c.text;
+        const std::filesystem::path out = tracetest::FreshFolder(std::string("out-") + c.trace);
+        const ReplayRun run = RunReplay(trace, out);
+        EXPECT_EQ(run.exitCode, 1) << c.trace << "\n" << run.report;
+        EXPECT_NE(run.report.find(c.expected), std::string::npos) << c.trace << "\n" << run.report;
+        if (baselineKiB == 0) baselineKiB = run.peakKiB;
+        EXPECT_LE(run.peakKiB, baselineKiB + c.extraKiB) << c.trace;
+    }
 }
 
 TEST(ReplayTool, RefusesAWrongCommandLine) {

@@ -1,8 +1,10 @@
 #include "tools/capture/videoencoder.h"
 
+#include "tools/capture/process.h"
+
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,27 +14,40 @@
 #include <filesystem>
 #include <vector>
 
-extern char** environ;
-
 namespace capture {
 
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t colon = folders.find(':', start);
-        const std::string folder = folders.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a wait looks whether it should give up.
+constexpr std::chrono::milliseconds PollPeriod{100};
+
+std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const VideoSettings& settings) {
+    const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+    std::vector<std::string> arguments = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                          "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
+                                          "-r", std::to_string(settings.fps), "-i", "pipe:0"};
+    if (!settings.audioFile.empty()) {
+        arguments.insert(arguments.end(), {"-i", settings.audioFile, "-map", "0:v", "-map", "1:a"});
     }
-    return {};
+    // Lossless is H.264's quantiser 0: every frame decodes to exactly what was sent (in 4:2:0).
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "superfast", settings.lossless ? "-qp" : "-crf",
+                                       settings.lossless ? "0" : "18", "-pix_fmt", "yuv420p"});
+    if (settings.threads > 0) arguments.insert(arguments.end(), {"-threads", std::to_string(settings.threads)});
+    if (!settings.comment.empty()) arguments.insert(arguments.end(), {"-metadata", "comment=" + settings.comment});
+    if (settings.audioFile.empty()) {
+        arguments.push_back("-an");
+    } else {
+        arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});
+    }
+    arguments.insert(arguments.end(), {"-movflags", "+faststart", settings.file});
+    return arguments;
 }
 
-bool VideoEncoder::Open(const std::string& file, int width, int height, int fps, const std::string& audioFile,
-                        std::string& error) {
+}  // namespace
+
+bool VideoEncoder::Open(const VideoSettings& settings, std::string& error) {
     const std::string ffmpeg = FindProgram("ffmpeg");
     if (ffmpeg.empty()) {
         error = "ffmpeg is not installed (Debian: apt-get install ffmpeg)";
@@ -43,49 +58,39 @@ bool VideoEncoder::Open(const std::string& file, int width, int height, int fps,
         error = std::string("no pipe to ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    // A frame at a time fits in the pipe, so the renderer rarely waits for the encoder.
-    const int frameBytes = width * height * 4;
+    // A frame at a time fits in the pipe, so the renderer rarely waits for the encoder. The
+    // sender never blocks in write: it waits in poll, where it can give up.
+    const int frameBytes = settings.width * settings.height * 4;
     if (fcntl(ends[1], F_SETPIPE_SZ, frameBytes) < 0) fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
 
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string rate = std::to_string(fps);
-    std::vector<std::string> arguments = {
-        ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size, "-r", rate, "-i", "pipe:0",
-        "-i", audioFile, "-map", "0:v", "-map", "1:a",
-        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-b:a", "192k", "-shortest", "-movflags", "+faststart", file};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: Ctrl-C reaches the capture, which then finishes the file properly.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int result = posix_spawn(&encoder, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // The file is taken as ours from here on: removed whenever it is not finished.
+    file = settings.file;
+    unfinished = true;
+    removeOnAbort = AbortCleanup::RemoveFile(std::filesystem::absolute(file).string());
+    encoder = StartProcess(EncoderArguments(ffmpeg, settings), ends[0], -1, error);
     close(ends[0]);
-    if (result != 0) {
+    if (encoder < 0) {
         close(ends[1]);
-        encoder = -1;
-        error = std::string("cannot start ffmpeg: ") + std::strerror(result);
+        unfinished = false;
+        removeOnAbort.Dismiss();
         return false;
     }
+    killOnAbort = AbortCleanup::KillGroup(encoder);
     pipe = ends[1];
+    closing = cancelled = false;
+    problem.clear();
     sender = std::thread([this] { SendFrames(); });
     return true;
 }
 
 bool VideoEncoder::WriteFrame(const picture::ArgbImage& image) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return queue.size() < MaxQueued || broken; });
-    if (broken) return false;
+    while (queue.size() >= MaxQueued && problem.empty()) {
+        if (stopWaiting()) return false;
+        changed.wait_for(lock, PollPeriod);
+    }
+    if (!problem.empty() || pipe < 0) return false;
     std::vector<DWORD> frame;
     if (!spare.empty()) {
         frame = std::move(spare.back());
@@ -97,38 +102,69 @@ bool VideoEncoder::WriteFrame(const picture::ArgbImage& image) {
     return true;
 }
 
+std::string VideoEncoder::Problem() {
+    std::lock_guard lock(mutex);
+    return problem;
+}
+
 void VideoEncoder::SendFrames() {
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [this] { return !queue.empty() || closing; });
-        if (queue.empty()) return;
+        changed.wait(lock, [this] { return !queue.empty() || closing || cancelled; });
+        if (queue.empty() || cancelled) return;
         std::vector<DWORD> frame = std::move(queue.front());
         queue.pop_front();
         lock.unlock();
         // ARGB words in memory are the bytes B, G, R, A: ffmpeg's bgra.
         const auto* bytes = reinterpret_cast<const char*>(frame.data());
         std::size_t left = frame.size() * sizeof(DWORD);
-        bool failed = false;
-        while (left > 0 && !failed) {
+        std::string failure;
+        auto lastProgress = Clock::now();
+        while (left > 0 && failure.empty()) {
+            {
+                std::lock_guard check(mutex);
+                if (cancelled) failure = "cancelled";
+            }
+            if (!failure.empty()) break;
+            pollfd ready{pipe, POLLOUT, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(PollPeriod.count()));
+            if (polled < 0 && errno != EINTR) failure = std::string("ffmpeg's pipe failed: ") + std::strerror(errno);
+            if (polled <= 0) {
+                if (Clock::now() - lastProgress > StallTimeout)
+                    failure = "ffmpeg took nothing for " + std::to_string(StallTimeout.count()) + " s";
+                continue;
+            }
             const ssize_t written = write(pipe, bytes, left);
             if (written < 0) {
-                failed = errno != EINTR;
+                if (errno != EINTR && errno != EAGAIN) failure = "ffmpeg stopped reading (it ended or failed)";
                 continue;
             }
             bytes += written;
             left -= static_cast<std::size_t>(written);
+            lastProgress = Clock::now();
         }
         lock.lock();
         spare.push_back(std::move(frame));
-        if (failed) {
-            broken = true;
+        if (!failure.empty()) {
+            if (problem.empty()) problem = failure;
             queue.clear();
         }
         changed.notify_all();
     }
 }
 
-bool VideoEncoder::Close() {
+void VideoEncoder::EndEncoder() {
+    if (encoder < 0) return;
+    kill(-encoder, SIGKILL);
+    int status = 0;
+    while (waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
+    }
+    encoder = -1;
+    killOnAbort.Dismiss();
+}
+
+bool VideoEncoder::Close(std::string& error) {
+    if (encoder < 0) return true;
     if (sender.joinable()) {
         {
             std::lock_guard lock(mutex);
@@ -137,16 +173,56 @@ bool VideoEncoder::Close() {
         changed.notify_all();
         sender.join();
     }
+    close(pipe);
+    pipe = -1;
+    error = Problem();
+    int status = 0;
+    const auto closed = Clock::now();
+    while (error.empty()) {
+        const pid_t done = waitpid(encoder, &status, WNOHANG);
+        if (done == encoder) {
+            encoder = -1;
+            killOnAbort.Dismiss();
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) error = "ffmpeg could not finish " + file;
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            error = std::string("lost ffmpeg: ") + std::strerror(errno);
+        } else if (Clock::now() - closed > FinishTimeout) {
+            error = "ffmpeg did not finish within " + std::to_string(FinishTimeout.count()) + " s of its last frame";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    if (!error.empty()) {
+        Abandon();
+        return false;
+    }
+    unfinished = false;
+    removeOnAbort.Dismiss();
+    return true;
+}
+
+void VideoEncoder::Abandon() {
+    if (sender.joinable()) {
+        {
+            std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        changed.notify_all();
+        sender.join();
+    }
     if (pipe >= 0) {
         close(pipe);
         pipe = -1;
     }
-    if (encoder < 0) return true;
-    int status = 0;
-    while (waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
+    EndEncoder();
+    if (unfinished) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        unfinished = false;
     }
-    encoder = -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    removeOnAbort.Dismiss();
 }
 
 }  // namespace capture

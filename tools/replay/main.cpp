@@ -1,6 +1,6 @@
 // ostrel-replay: replays device call traces on the GL device and writes their snapshots as PNG.
-// Exit status 0 when every trace replayed without an error, 1 when any line failed, 2 for a
-// wrong command line.
+// Exit status 0 when every trace replayed without an error and wrote its snapshots, 1 when any
+// line failed or a trace wrote nothing, 2 for a wrong command line.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +37,12 @@ void AddOptions(CLI::App& app, Arguments& args) {
         },
         "back-buffer size");
     cli::AddGLProfile(app, ChooseGLProfile);
+    app.add_option_function<std::uint64_t>(
+           "--texture-budget", [&args](std::uint64_t mib) { args.options.textureBudget = mib << 20; },
+           "most texture memory a trace may have in use, in MiB (" +
+               std::to_string(replay::kDefaultTextureBudget >> 20) + "); textures past it are refused")
+        ->type_name("MIB")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
     app.add_flag("--window", args.window, "show the replay in a window when there is a display");
 }
 

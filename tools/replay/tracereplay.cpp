@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/gl/gldevice.h"
 #include "platform/d3d8/model/failure.h"
+#include "platform/d3d8/model/resources.h"
 #include "platform/d3d8/pixelformat.h"
 #include "platform/d3d8/record/recordingdevice.h"
 #include "platform/d3d8/trace/pam.h"
@@ -55,6 +56,29 @@ bool IsInsideFolder(const std::filesystem::path& relative) {
     return !normal.empty() && *normal.begin() != "..";
 }
 
+constexpr std::uint64_t kMiB = 1 << 20;
+
+std::string MiBText(std::uint64_t bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB"; }
+
+// The bytes of a texture's levels as the device would create them (levels 0: the full chain);
+// saturates instead of wrapping for sizes no device accepts.
+std::uint64_t TextureBytes(DWORD width, DWORD height, DWORD levels, D3DFORMAT format) {
+    if (width == 0 || height == 0) return 0;
+    const UINT full = d3d8::FullMipLevels(width, height);
+    const UINT count = levels == 0 || levels > full ? full : levels;
+    std::uint64_t total = 0;
+    for (UINT level = 0; level < count; ++level) {
+        std::uint64_t bytes = 0;
+        if (__builtin_mul_overflow(std::uint64_t{width}, std::uint64_t{height}, &bytes) ||
+            __builtin_mul_overflow(bytes, std::uint64_t{d3d8::BytesPerPixel(format)}, &bytes) ||
+            __builtin_add_overflow(total, bytes, &total))
+            return UINT64_MAX;
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return total;
+}
+
 }  // namespace
 
 D3DPRESENT_PARAMETERS TraceDeviceParameters(UINT width, UINT height, HWND window) {
@@ -84,8 +108,12 @@ int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::p
     int count = 0;
     {
         TraceReplayer replayer(*d3d8::AsModel(device), trace.parent_path(), outDir,
-                               trace.stem().string() + "-", label, errors);
+                               trace.stem().string() + "-", label, errors, options.textureBudget);
         count = replayer.Run(in);
+        if (replayer.SnapshotsWritten() == 0) {
+            errors << label << ": wrote nothing: no Snapshot line made a picture\n";
+            ++count;
+        }
     }
     device->Release();
     return count;
@@ -93,13 +121,14 @@ int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::p
 
 TraceReplayer::TraceReplayer(d3d8::ModelDevice& device, std::filesystem::path traceFolder,
                              std::filesystem::path outDir, std::string snapshotPrefix, std::string label,
-                             std::ostream& errors)
+                             std::ostream& errors, std::uint64_t textureBudget)
     : device_(device),
       traceFolder_(std::move(traceFolder)),
       outDir_(std::move(outDir)),
       snapshotPrefix_(std::move(snapshotPrefix)),
       label_(std::move(label)),
-      errors_(errors) {
+      errors_(errors),
+      textureBudget_(textureBudget) {
     IDirect3DSurface8* surface = nullptr;
     if (SUCCEEDED(device_.GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface))) backBuffer_.reset(surface);
     surface = nullptr;
@@ -309,11 +338,24 @@ void TraceReplayer::CreateTexture(const TraceLine& line) {
     if (!Integer(line, 1, 0, INT64_MAX, &id) || !Dword(line, 2, &width) || !Dword(line, 3, &height) ||
         !Dword(line, 4, &levels) || !Dword(line, 5, &usage) || !Dword(line, 6, &format) || !Dword(line, 7, &pool))
         return;
+    // The texture this id held is released by the new one, so its bytes are free for it.
+    const auto held = textureBytes_.find(id);
+    const std::uint64_t freed = held == textureBytes_.end() ? 0 : held->second;
+    const std::uint64_t bytes = TextureBytes(width, height, levels, static_cast<D3DFORMAT>(format));
+    const std::uint64_t inUse = textureBytesInUse_ - freed;
+    if (bytes > textureBudget_ || inUse > textureBudget_ - bytes) {
+        Error(line, line.Text() + ": refused: its " + MiBText(bytes) + " with the " + MiBText(inUse) +
+                        " of textures in use pass the replay's texture budget of " + MiBText(textureBudget_));
+        return;
+    }
     IDirect3DTexture8* texture = nullptr;
     const HRESULT hr = device_.CreateTexture(width, height, levels, usage, static_cast<D3DFORMAT>(format),
                                              static_cast<D3DPOOL>(pool), &texture);
     Check(line, hr);
-    if (SUCCEEDED(hr)) textures_[id].reset(texture);
+    if (FAILED(hr)) return;
+    textures_[id].reset(texture);
+    textureBytes_[id] = bytes;
+    textureBytesInUse_ = inUse + bytes;
 }
 
 bool TraceReplayer::LockedLevel(const TraceLine& line, IDirect3DTexture8* texture, UINT level, D3DSURFACE_DESC* desc,
@@ -438,7 +480,11 @@ void TraceReplayer::Snapshot(const TraceLine& line) {
         return;
     }
     const std::filesystem::path file = outDir_ / (snapshotPrefix_ + name + ".png");
-    if (!picture::WritePngRgb(file, image)) Error(line, line.Text() + ": cannot write '" + file.string() + "'");
+    if (!picture::WritePngRgb(file, image)) {
+        Error(line, line.Text() + ": cannot write '" + file.string() + "'");
+        return;
+    }
+    ++snapshotsWritten_;
 }
 
 // ---- Draws ----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // reported with its line number; the replay goes on with the next line.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <map>
@@ -21,15 +22,21 @@ namespace replay {
 using d3d8::trace::TraceLine;
 using d3d8::trace::TraceReader;
 
+// The texture memory (texels of every level) a trace may have in use at once unless told
+// otherwise: far above what the program's frames need, far below what a machine can lose.
+constexpr std::uint64_t kDefaultTextureBudget = std::uint64_t{512} << 20;
+
 struct ReplayOptions {
     UINT width = 256;
     UINT height = 256;
     HWND window = nullptr;  // present into this window; null renders offscreen
+    std::uint64_t textureBudget = kDefaultTextureBudget;  // bytes
 };
 
 // Replays the trace file on a fresh GL device and writes snapshot `name` as
 // <outDir>/<trace file name without extension>-<name>.png. Errors go to `errors` as
-// "<file>:<line>: <message>". Returns the number of errors.
+// "<file>:<line>: <message>"; a trace that writes no snapshot is an error too. Returns the number
+// of errors.
 int ReplayTraceFile(const std::filesystem::path& trace, const std::filesystem::path& outDir,
                     const ReplayOptions& options, std::ostream& errors);
 
@@ -40,12 +47,15 @@ class TraceReplayer {
 public:
     // `device` must be a device model as created for the trace. LoadTexture paths are taken
     // relative to `traceFolder`; snapshots are written to <outDir>/<snapshotPrefix><name>.png.
-    // `label` starts each error message.
+    // `label` starts each error message. A CreateTexture that would take the textures in use
+    // past `textureBudget` bytes is refused before the device allocates anything.
     TraceReplayer(d3d8::ModelDevice& device, std::filesystem::path traceFolder, std::filesystem::path outDir,
-                  std::string snapshotPrefix, std::string label, std::ostream& errors);
+                  std::string snapshotPrefix, std::string label, std::ostream& errors,
+                  std::uint64_t textureBudget = kDefaultTextureBudget);
 
     // Replays every line; returns the number of errors.
     int Run(std::istream& trace);
+    int SnapshotsWritten() const { return snapshotsWritten_; }
 
 private:
     struct VertexData {
@@ -101,6 +111,9 @@ private:
     TraceReader* reader_ = nullptr;
     int errorCount_ = 0;
     std::map<std::int64_t, ComPtr<IDirect3DTexture8>> textures_;
+    std::map<std::int64_t, std::uint64_t> textureBytes_;  // what each texture of textures_ takes
+    std::uint64_t textureBudget_ = 0, textureBytesInUse_ = 0;
+    int snapshotsWritten_ = 0;
     ComPtr<IDirect3DSurface8> backBuffer_, depthStencil_;
     d3d8::FvfLayout layout_;
     bool layoutValid_ = false;

@@ -39,8 +39,10 @@ std::vector<D3DDISPLAYMODE> BuildModeList(const DisplayInfo& display);
 // on); `release` receives what gives back what the query took (SDL's video subsystem). Without a
 // real display (SDL's offscreen driver): one virtual display of kVirtualDisplay.
 std::vector<DisplayInfo> QuerySystemDisplays(std::function<void()>* release);
-// The one virtual display.
+// The one virtual display: kVirtualDisplay, or the size last set. A run that draws offscreen at
+// a size no standard mode has (a capture's picture of 1440 x 1080, of 3840 x 2160) sets it first.
 DisplayInfo VirtualDisplay();
+void SetVirtualDisplaySize(UINT width, UINT height);
 
 using LimitsQuery = std::function<bool(D3DDEVTYPE type, DeviceLimits* limits)>;
 using DeviceFactory = std::function<HRESULT(IDirect3D8* owner, UINT adapter, D3DDEVTYPE type, HWND focusWindow,

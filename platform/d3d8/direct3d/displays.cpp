@@ -19,6 +19,8 @@ namespace {
 
 constexpr UINT kDefaultRefresh = 60;
 
+DisplaySize virtualDisplaySize = kVirtualDisplay;
+
 void AddMode(std::vector<D3DDISPLAYMODE>* modes, const DisplaySize& size, UINT refresh) {
     if (size.width == 0 || size.height == 0) return;
     for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8}) modes->push_back({size.width, size.height, refresh, format});
@@ -45,8 +47,10 @@ std::vector<D3DDISPLAYMODE> BuildModeList(const DisplayInfo& display) {
 DisplayInfo VirtualDisplay() {
     DisplayInfo display;
     display.name = "Virtual display (offscreen)";
-    display.desktop = kVirtualDisplay;
+    display.desktop = virtualDisplaySize;
     return display;
 }
+
+void SetVirtualDisplaySize(UINT width, UINT height) { virtualDisplaySize = {width, height, kVirtualDisplay.refreshRate}; }
 
 }  // namespace d3d8

@@ -32,29 +32,16 @@ void UnpackColor(D3DCOLOR c, float out[4]) {
     out[3] = static_cast<float>(c >> 24) / 255.0f;
 }
 
+// Swap effects after which the back buffer still holds the frame presented.
+bool KeepsBackBuffer(DWORD swapEffect) {
+    return swapEffect == D3DSWAPEFFECT_COPY || swapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+}
+
 const void* ByteOffset(GLintptr offset) {
     return reinterpret_cast<const void*>(offset);
 }
 
 }  // namespace
-
-int SwapInterval(const D3DPRESENT_PARAMETERS& parameters) {
-    // A windowed device copies its back buffer to the window at once; only a full-screen
-    // device waits for vertical retraces, the default being one.
-    if (parameters.Windowed) return 0;
-    switch (parameters.FullScreen_PresentationInterval) {
-    case D3DPRESENT_INTERVAL_IMMEDIATE:
-        return 0;
-    case D3DPRESENT_INTERVAL_TWO:
-        return 2;
-    case D3DPRESENT_INTERVAL_THREE:
-        return 3;
-    case D3DPRESENT_INTERVAL_FOUR:
-        return 4;
-    default:
-        return 1;
-    }
-}
 
 Backend::Backend(std::unique_ptr<Context> context)
     : context_(std::move(context)),
@@ -69,6 +56,8 @@ Backend::Backend(std::unique_ptr<Context> context)
 }
 
 Backend::~Backend() {
+    // A window that is still there is given back to the desktop (one that went has no say).
+    if (coversDisplay_ && windowGoingToken_ != 0) CoverDisplayWithSdlWindow(context_->PresentWindow(), false);
     StopPresenting();
     context_->MakeCurrent();
     glDeleteVertexArrays(1, &vao_);
@@ -122,10 +111,8 @@ void Backend::BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height)
 // swap effect that keeps the back buffer's pixels), the presented image is a texture of its format
 // that trades places with it; otherwise the back buffer is resolved or copied into an image of
 // `format`, the back buffer's storage (ES resolves multisampling only into that), or RGBA.
-void Backend::CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format) {
-    const DWORD swapEffect = device_->PresentParameters().SwapEffect;
-    const bool keepsBackBuffer = swapEffect == D3DSWAPEFFECT_COPY || swapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-    presentedTexture_ = keepsBackBuffer ? 0 : targets_.CreateTextureLike(backBuffer);
+void Backend::CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format, DWORD swapEffect) {
+    presentedTexture_ = KeepsBackBuffer(swapEffect) ? 0 : targets_.CreateTextureLike(backBuffer);
     exchangesBackBuffer_ = presentedTexture_ != 0;
     if (!exchangesBackBuffer_) {
         GL_CHECK(glGenTextures(1, &presentedTexture_));
@@ -163,23 +150,30 @@ void Backend::ClearDeviceSurfaces(d3d8::ModelDevice& device) {
 
 HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     context_->MakeCurrent();
-    device_ = &device;
+    d3d8::ModelSurface& backBuffer = *device.BackBuffer(0);
     FramebufferInfo info;
-    if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) {
+    if (!targets_.Framebuffer(backBuffer, device.AutoDepthStencil(), &info)) {
         return D3DERR_NOTAVAILABLE;
     }
     presentedHasAlpha_ = info.colorHasAlpha;
+    presentedWidth_ = backBuffer.Width();
+    presentedHeight_ = backBuffer.Height();
+    const D3DPRESENT_PARAMETERS& parameters = device.PresentParameters();
     if (!context_->Offscreen()) {
+        // A full-screen device covers its display at the display's own size, without changing
+        // the display's mode; the presenter puts the back buffer's picture into it, 4:3 kept.
+        coversDisplay_ = !parameters.Windowed;
+        if (coversDisplay_) CoverDisplayWithSdlWindow(context_->PresentWindow(), true);
         // Presents wait for the display as often as the device was created to.
         StopPresenting();
-        presenter_ = Presenter::Create(context_->PresentWindow(), context_->PresentContext(), context_->Profile(),
-                                       SwapInterval(device.PresentParameters()), true);
+        presenter_ = Presenter::ShowingInWindow(context_->PresentWindow(), context_->PresentContext(),
+                                                context_->Profile(), d3d8::PresentIntervalOf(parameters));
         windowGoingToken_ = WhenSdlWindowGoes(context_->PresentWindow(), [this] { StopPresenting(); });
     }
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
     GL_CHECK(glStencilMask(0xFFFFFFFFu));
-    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat);
+    CreatePresentedImage(backBuffer, info.internalFormat, parameters.SwapEffect);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
@@ -189,7 +183,8 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
 // creation; the framebuffers that drew into them go with them.
 HRESULT Backend::BackBuffersResized(d3d8::ModelDevice& device) {
     context_->MakeCurrent();
-    if (presenter_) presenter_->WaitUntilShown();
+    // The image the window shows goes: it is not shown again.
+    if (presenter_) presenter_->TakeBackShownImage();
     GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
     boundFramebuffer_ = 0;
     for (UINT i = 0; i < device.PresentParameters().BackBufferCount; ++i) targets_.Destroy(device.BackBuffer(i)->SurfaceId());
@@ -199,7 +194,9 @@ HRESULT Backend::BackBuffersResized(d3d8::ModelDevice& device) {
     presentedFbo_ = presentedTexture_ = 0;
     FramebufferInfo info;
     if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) return D3DERR_NOTAVAILABLE;
-    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat);
+    presentedWidth_ = device.BackBuffer(0)->Width();
+    presentedHeight_ = device.BackBuffer(0)->Height();
+    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat, device.PresentParameters().SwapEffect);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
     return D3D_OK;
@@ -225,14 +222,24 @@ void Backend::SetVertexAttributes(const d3d8::DrawDescription& draw, GLuint buff
     vertexBinding_ = binding;
     const d3d8::FvfLayout& layout = draw.layout;
     const auto stride = static_cast<GLsizei>(draw.stride);
-    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer));
+    bool bufferBound = false;
+    // Only what differs from the vertex array's current state is sent: in a browser each call is
+    // a command that the GPU process decodes while the frame waits for it.
     auto attribute = [&](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
+        AttributeSource& sent = attributes_[location];
         if (offset == d3d8::kFvfAbsent) {
-            GL_CHECK(glDisableVertexAttribArray(location));
+            if (sent.enabled) GL_CHECK(glDisableVertexAttribArray(location));
+            sent.enabled = false;
             return;
         }
-        GL_CHECK(glEnableVertexAttribArray(location));
-        GL_CHECK(glVertexAttribPointer(location, size, type, normalised, stride, ByteOffset(base + offset)));
+        if (!sent.enabled) GL_CHECK(glEnableVertexAttribArray(location));
+        sent.enabled = true;
+        const AttributeSource wanted{true, buffer, size, type, normalised, stride, base + offset};
+        if (wanted == sent) return;
+        if (!bufferBound) GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, buffer));
+        bufferBound = true;
+        GL_CHECK(glVertexAttribPointer(location, size, type, normalised, stride, ByteOffset(wanted.offset)));
+        sent = wanted;
     };
     attribute(kAttribPosition, 0, static_cast<GLint>(layout.positionFloats), GL_FLOAT, GL_FALSE);
     attribute(kAttribNormal, layout.normalOffset, 3, GL_FLOAT, GL_FALSE);
@@ -418,9 +425,9 @@ HRESULT Backend::Clear(const d3d8::DeviceState& state, const d3d8::ClearDescript
     return D3D_OK;
 }
 
-HRESULT Backend::Present(const d3d8::DeviceState& state) {
+HRESULT Backend::Present(const d3d8::DeviceState& state, const d3d8::PresentDescription& present) {
     context_->MakeCurrent();
-    d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
+    d3d8::ModelSurface& backBuffer = *present.backBuffer;
     FramebufferInfo source;
     if (!targets_.Framebuffer(backBuffer, nullptr, &source)) return d3d8::Refuse(d3d8::Failure::TargetUnusable);
     const auto w = static_cast<GLint>(backBuffer.Width()), h = static_cast<GLint>(backBuffer.Height());
@@ -428,8 +435,8 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     pipeline_.Invalidate();
     // The image the window shows is about to be drawn into again (or copied over).
-    if (presenter_) presenter_->WaitUntilShown();
-    if (exchangesBackBuffer_) {
+    if (presenter_) presenter_->TakeBackShownImage();
+    if (exchangesBackBuffer_ && !KeepsBackBuffer(present.swapEffect)) {
         // The finished back buffer becomes the presented image as it is, still being drawn; the
         // next frame draws into the image presented before. A copy here would make the caller
         // wait until the frame is drawn (Mesa's software rasteriser waits for every queued draw
@@ -445,9 +452,9 @@ HRESULT Backend::Present(const d3d8::DeviceState& state) {
     GLsync drawn = shown ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
     LimitFramesInFlight();
     if (shown) {
-        int drawableWidth = w, drawableHeight = h;
-        if (!context_->Offscreen()) context_->DrawableSize(&drawableWidth, &drawableHeight);
-        presenter_->Show(presentedTexture_, drawn, w, h, drawableWidth, drawableHeight);
+        PresentedFrame frame{presentedTexture_, drawn, w, h, w, h, present.interval};
+        if (!context_->Offscreen()) context_->DrawableSize(&frame.drawableWidth, &frame.drawableHeight);
+        presenter_->Show(frame);
     }
     return D3D_OK;
 }
@@ -475,6 +482,7 @@ void Backend::ResourceDestroyed(std::uint64_t id) {
     boundFramebuffer_ = 0;
     // Deleting a buffer unbinds it from the vertex attributes; its name may come back.
     vertexBinding_ = {};
+    for (AttributeSource& attribute : attributes_) attribute.offset = -1;
     targets_.Destroy(id);
     textures_.Destroy(id);
     buffers_.Destroy(id);
@@ -531,9 +539,8 @@ HRESULT Backend::ReadPresented(picture::ArgbImage* image) {
     context_->MakeCurrent();
     // What the program reads is what the window shows.
     if (presenter_) presenter_->WaitUntilShown();
-    const d3d8::ModelSurface& backBuffer = *device_->BackBuffer(0);
-    image->width = backBuffer.Width();
-    image->height = backBuffer.Height();
+    image->width = presentedWidth_;
+    image->height = presentedHeight_;
     image->pixels.assign(std::size_t{image->width} * image->height, 0);
     GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, presentedFbo_));
     ReadArgbPixels(context_->Profile(), image->width, image->height, image->pixels.data());
@@ -553,8 +560,7 @@ HRESULT Backend::KeepPresentedCopies(bool on) {
     context_->MakeCurrent();
     if (on && !presenter_) {
         if (!context_->MakeReaderContext()) return d3d8::Refuse(d3d8::Failure::NotReadable);
-        presenter_ = Presenter::Create(context_->ReaderWindow(), context_->ReaderContext(), context_->Profile(), 0,
-                                       false);
+        presenter_ = Presenter::ReadingBack(context_->ReaderWindow(), context_->ReaderContext(), context_->Profile());
     }
     if (presenter_) presenter_->KeepCopies(on);
     return D3D_OK;

@@ -7,11 +7,13 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/d3d8/model/devicebackend.h"
+#include "platform/d3d8/gl/ffblend.h"
 #include "platform/d3d8/gl/glblend.h"
 #include "platform/d3d8/gl/glbuffers.h"
 #include "platform/d3d8/gl/glcontext.h"
@@ -23,10 +25,6 @@
 
 namespace gl {
 
-// The swap interval that presents with `parameters` as Direct3D 8 would: 0 for a windowed device
-// and for D3DPRESENT_INTERVAL_IMMEDIATE, otherwise the number of vertical retraces to wait for.
-int SwapInterval(const D3DPRESENT_PARAMETERS& parameters);
-
 class Backend final : public d3d8::DeviceBackend {
 public:
     // The context must be current; the backend keeps it for its lifetime.
@@ -37,7 +35,7 @@ public:
     HRESULT BackBuffersResized(d3d8::ModelDevice& device) override;
     HRESULT Draw(const d3d8::DeviceState& state, const d3d8::DrawDescription& draw) override;
     HRESULT Clear(const d3d8::DeviceState& state, const d3d8::ClearDescription& clear) override;
-    HRESULT Present(const d3d8::DeviceState& state) override;
+    HRESULT Present(const d3d8::DeviceState& state, const d3d8::PresentDescription& present) override;
     void ResourceDestroyed(std::uint64_t id) override;
     HRESULT LockSurface(d3d8::ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockSurface(d3d8::ModelSurface& surface) override;
@@ -62,6 +60,18 @@ private:
         bool operator==(const VertexBinding&) const = default;
     };
 
+    // What one attribute of the vertex array was last given: enabled, and read from where.
+    struct AttributeSource {
+        bool enabled = false;
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLboolean normalised = GL_FALSE;
+        GLsizei stride = 0;
+        GLintptr offset = -1;
+        bool operator==(const AttributeSource&) const = default;
+    };
+
     bool BindTarget(const d3d8::DeviceState& state, FramebufferInfo* info);
     void BindDrawFramebuffer(GLuint fbo);
     void BlitFramebuffer(GLuint from, GLuint to, GLint width, GLint height);
@@ -71,12 +81,11 @@ private:
     void SubmitLastVertexFirst(const d3d8::DrawDescription& draw, GLint first);
     void SetFixedState();
     void ClearDeviceSurfaces(d3d8::ModelDevice& device);
-    void CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format);
+    void CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format, DWORD swapEffect);
     void AttachPresentedImage();
     void LimitFramesInFlight();
 
     std::unique_ptr<Context> context_;
-    d3d8::ModelDevice* device_ = nullptr;
     TextureCache textures_;
     SamplerCache samplers_;
     TargetStore targets_;
@@ -88,12 +97,16 @@ private:
     PipelineCache pipeline_;
     GLuint vao_ = 0;
     VertexBinding vertexBinding_;
+    std::array<AttributeSource, kAttribBlendIndices + 1> attributes_{};
     std::vector<GLuint> reorderedIndices_;
     GLuint boundFramebuffer_ = 0;
     GLuint boundProgram_ = 0;
     DrawUniforms uniforms_{};
     GLuint presentedTexture_ = 0, presentedFbo_ = 0;
     bool presentedHasAlpha_ = false;
+    UINT presentedWidth_ = 0, presentedHeight_ = 0;  // the back buffer's size
+    // A full-screen device's window covers the display while the device lives.
+    bool coversDisplay_ = false;
     // The presented image trades places with the back buffer at Present (see Present).
     bool exchangesBackBuffer_ = false;
     // Signalled when the last presented frame has been drawn.

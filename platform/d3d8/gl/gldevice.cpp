@@ -13,11 +13,14 @@
 
 namespace {
 
-// The SDL window to present into, or null for an offscreen device.
+// The SDL window to present into, or null for an offscreen device. A window the display has taken
+// away (it closes at the program's next message) gets an offscreen device, so that start-up goes
+// on to that message instead of failing on a context for a window that is gone.
 SDL_Window* PresentWindow(HWND focusWindow, const D3DPRESENT_PARAMETERS& parameters) {
     const HWND window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
     if (window == nullptr || !HasRealDisplay()) return nullptr;
-    return GetSdlWindow(window);
+    SDL_Window* sdlWindow = GetSdlWindow(window);
+    return sdlWindow != nullptr && !IsSdlWindowLost(sdlWindow) ? sdlWindow : nullptr;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The presenting thread: one frame in flight, a fence per frame, its own context on the window.
 #include "platform/d3d8/gl/glpresenter.h"
 
 #include <SDL.h>
@@ -8,6 +9,8 @@
 #include <thread>
 
 #include "platform/d3d8/gl/glcheck.h"
+#include "platform/d3d8/gl/glwindowcopy.h"
+#include "platform/win32/windowsystem.h"
 
 namespace gl {
 
@@ -18,25 +21,24 @@ constexpr GLuint64 kFrameTimeoutNs = GLuint64{10} * 1000 * 1000 * 1000;
 
 class ThreadPresenter final : public Presenter {
 public:
-    ThreadPresenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow);
+    ThreadPresenter(SDL_Window* window, void* context, Profile profile, bool showsInWindow, int interval);
     ~ThreadPresenter() override;
     ThreadPresenter(const ThreadPresenter&) = delete;
     ThreadPresenter& operator=(const ThreadPresenter&) = delete;
 
-    void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) override;
+    void Show(const PresentedFrame& frame) override;
     void WaitUntilShown() override;
+    void TakeBackShownImage() override;
     int SwapInterval() override;
     void KeepCopies(bool on) override;
     bool ReadCopy(unsigned framesAgo, picture::ArgbImage* image) override;
 
 private:
-    struct Frame {
-        GLuint texture;
-        GLsync drawn;
-        int width, height, drawableWidth, drawableHeight;
-    };
     void Run();
-    void ShowInWindow(const Frame& frame, GLuint readFramebuffer);
+    // Under the lock: the thread shows a frame, with the lock released meanwhile.
+    void Showing(std::unique_lock<std::mutex>& lock, const PresentedFrame& frame, bool again, GLuint readFramebuffer);
+    void ShowInWindow(const PresentedFrame& frame, GLuint readFramebuffer);
+    void ShowAgain();
 
     SDL_Window* window_;
     void* context_;  // SDL_GLContext
@@ -46,30 +48,43 @@ private:
     FrameCopies copies_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<Frame> waiting_;  // handed over, not yet taken by the thread
-    bool showing_ = false;          // the thread is showing a frame
+    std::optional<PresentedFrame> waiting_;  // handed over, not yet taken by the thread
+    std::optional<PresentedFrame> shown_;    // in the window, its texture still unchanged
+    bool exposed_ = false;                   // the window wants its picture again
+    bool showing_ = false;                   // the thread is showing a frame
     bool stopping_ = false;
-    const int swapIntervalAsked_;
+    int intervalAsked_;
     std::optional<int> swapIntervalInUse_;  // read back by the thread once set
+    int swappedWidth_ = 0, swappedHeight_ = 0;  // the drawable's size at the thread's last swap
+    int exposedToken_ = 0;
     std::thread thread_;
 };
 
 }  // namespace
 
-std::unique_ptr<Presenter> Presenter::Create(SDL_Window* window, void* context, Profile profile, int swapInterval,
-                                             bool showsInWindow) {
-    return std::make_unique<ThreadPresenter>(window, context, profile, swapInterval, showsInWindow);
+std::unique_ptr<Presenter> Presenter::ShowingInWindow(SDL_Window* window, void* context, Profile profile,
+                                                      int interval) {
+    return std::make_unique<ThreadPresenter>(window, context, profile, true, interval);
 }
 
-ThreadPresenter::ThreadPresenter(SDL_Window* window, void* context, Profile profile, int swapInterval, bool showsInWindow)
+std::unique_ptr<Presenter> Presenter::ReadingBack(SDL_Window* hiddenWindow, void* context, Profile profile) {
+    return std::make_unique<ThreadPresenter>(hiddenWindow, context, profile, false, 0);
+}
+
+ThreadPresenter::ThreadPresenter(SDL_Window* window, void* context, Profile profile, bool showsInWindow, int interval)
     : window_(window),
       context_(context),
       profile_(profile),
       showsInWindow_(showsInWindow),
-      swapIntervalAsked_(showsInWindow ? swapInterval : 0),
-      thread_([this] { Run(); }) {}
+      intervalAsked_(interval),
+      thread_([this] { Run(); }) {
+    // The program's thread may be busy for a while without a frame (start-up builds the show with
+    // the loading picture up): the window system says when the window needs its picture again.
+    if (showsInWindow_) exposedToken_ = WhenSdlWindowExposed(window_, [this] { ShowAgain(); });
+}
 
 ThreadPresenter::~ThreadPresenter() {
+    if (exposedToken_ != 0) ForgetSdlWindowExposed(exposedToken_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -78,10 +93,10 @@ ThreadPresenter::~ThreadPresenter() {
     thread_.join();
 }
 
-void ThreadPresenter::Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) {
+void ThreadPresenter::Show(const PresentedFrame& frame) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
-    waiting_ = Frame{texture, drawn, width, height, drawableWidth, drawableHeight};
+    waiting_ = frame;
     lock.unlock();
     changed_.notify_all();
 }
@@ -89,6 +104,20 @@ void ThreadPresenter::Show(GLuint texture, GLsync drawn, int width, int height, 
 void ThreadPresenter::WaitUntilShown() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+}
+
+void ThreadPresenter::TakeBackShownImage() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    shown_.reset();
+}
+
+void ThreadPresenter::ShowAgain() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        exposed_ = true;
+    }
+    changed_.notify_all();
 }
 
 int ThreadPresenter::SwapInterval() {
@@ -112,36 +141,68 @@ bool ThreadPresenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) {
 
 void ThreadPresenter::Run() {
     SDL_GL_MakeCurrent(window_, context_);
-    SDL_GL_SetSwapInterval(swapIntervalAsked_);
-    const int inUse = SDL_GL_GetSwapInterval();
     GLuint readFramebuffer = 0;
     GL_CHECK(glGenFramebuffers(1, &readFramebuffer));
+    SDL_GL_SetSwapInterval(intervalAsked_);
+    const int intervalInUse = SDL_GL_GetSwapInterval();
     std::unique_lock<std::mutex> lock(mutex_);
-    swapIntervalInUse_ = inUse;
+    swapIntervalInUse_ = intervalInUse;
     changed_.notify_all();
     for (;;) {
-        changed_.wait(lock, [this] { return waiting_ || stopping_; });
-        if (!waiting_) break;
-        const Frame frame = *waiting_;
-        waiting_.reset();
-        showing_ = true;
-        lock.unlock();
-        ShowInWindow(frame, readFramebuffer);
-        lock.lock();
-        showing_ = false;
-        changed_.notify_all();
+        changed_.wait(lock, [this] { return waiting_ || stopping_ || (exposed_ && shown_); });
+        if (waiting_) {
+            const PresentedFrame frame = *waiting_;
+            waiting_.reset();
+            Showing(lock, frame, false, readFramebuffer);
+        } else if (exposed_ && shown_ && !stopping_) {
+            Showing(lock, *shown_, true, readFramebuffer);
+        } else {
+            break;
+        }
     }
     lock.unlock();
     glDeleteFramebuffers(1, &readFramebuffer);
     SDL_GL_MakeCurrent(window_, nullptr);
 }
 
-void ThreadPresenter::ShowInWindow(const Frame& frame, GLuint readFramebuffer) {
-    // The fence comes from the device's context; it was flushed there, so no flush is asked here.
-    glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
-    glDeleteSync(frame.drawn);
-    if (keepsCopies_) copies_.Take(readFramebuffer, frame.texture, profile_, frame.width, frame.height);
-    if (!showsInWindow_) return;
+void ThreadPresenter::Showing(std::unique_lock<std::mutex>& lock, const PresentedFrame& frame, bool again,
+                              GLuint readFramebuffer) {
+    exposed_ = false;
+    showing_ = true;
+    const bool newInterval = frame.interval != intervalAsked_;
+    intervalAsked_ = frame.interval;
+    // Never a GL or window-system call under the lock: the window system's error handlers, which
+    // such calls may run, take locks of their own.
+    lock.unlock();
+    int intervalInUse = 0;
+    if (newInterval) {
+        SDL_GL_SetSwapInterval(frame.interval);
+        intervalInUse = SDL_GL_GetSwapInterval();
+    }
+    if (!again) {
+        // The fence comes from the device's context; it was flushed there, so no flush is asked here.
+        glClientWaitSync(frame.drawn, 0, kFrameTimeoutNs);
+        glDeleteSync(frame.drawn);
+        if (keepsCopies_) copies_.Take(readFramebuffer, frame.texture, profile_, frame.width, frame.height);
+    }
+    if (showsInWindow_) ShowInWindow(frame, readFramebuffer);
+    lock.lock();
+    if (newInterval) swapIntervalInUse_ = intervalInUse;
+    showing_ = false;
+    if (showsInWindow_) shown_ = frame;
+    changed_.notify_all();
+}
+
+void ThreadPresenter::ShowInWindow(const PresentedFrame& frame, GLuint readFramebuffer) {
+    if (frame.drawableWidth != swappedWidth_ || frame.drawableHeight != swappedHeight_) {
+        // The window's drawable has another size than at the last swap. GL takes a window's new
+        // size for its default framebuffer at a swap (Mesa's software rasteriser only then), so
+        // a frame drawn now would land in the old size: one black swap first takes the new one.
+        ClearWindowToBlack();
+        SDL_GL_SwapWindow(window_);
+        swappedWidth_ = frame.drawableWidth;
+        swappedHeight_ = frame.drawableHeight;
+    }
     CopyImageIntoWindow(readFramebuffer, frame.texture, frame.width, frame.height, frame.drawableWidth,
                         frame.drawableHeight);
     SDL_GL_SwapWindow(window_);

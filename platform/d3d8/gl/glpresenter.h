@@ -18,33 +18,42 @@ struct SDL_Window;
 
 namespace gl {
 
-// Copies level 0 of `texture` (width x height, row 0 at the top) into the current context's
-// default framebuffer, drawableWidth x drawableHeight, flipped (the window's row 0 is its bottom)
-// and stretched, through `readFramebuffer`, which it leaves without attachment.
-void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
-                         int drawableHeight);
-
 // The presenting of one device. What it keeps differs by build: natively a thread with its own
 // context and a queue of one frame (glpresenter.cpp); in the browser nothing but the frame
 // copies, since the one context presents on the calling thread (glpresenter_web.cpp).
+// A frame handed to the presenter: level 0 of `texture` (width x height, row 0 at the top), for a
+// drawable of drawableWidth x drawableHeight, drawn once `drawn` is signalled; shown with swaps
+// that wait for `interval` vertical retraces (0, none).
+struct PresentedFrame {
+    GLuint texture = 0;
+    GLsync drawn = nullptr;
+    int width = 0, height = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    int interval = 0;
+};
+
 class Presenter {
 public:
-    // `context` shares its objects with the device's context (drawing in `profile`) and is current
-    // on no thread; natively the presenting thread makes it current on `window` for its lifetime.
-    // With `showsInWindow` it shows each frame there and swaps with `swapInterval` (the vertical
-    // retraces each swap waits for; 0, never); without, `window` is a hidden one of its own and
-    // the presenter only reads frames into memory.
-    static std::unique_ptr<Presenter> Create(SDL_Window* window, void* context, Profile profile, int swapInterval,
-                                             bool showsInWindow);
+    // The two jobs, on a context that shares its objects with the device's (drawing in `profile`)
+    // and is current on no thread; natively the presenting thread makes it current on the window
+    // for its lifetime.
+    // Shows each frame in `window` and swaps with `interval` until a frame asks for another; shows
+    // the last frame again when the window system exposes the window.
+    static std::unique_ptr<Presenter> ShowingInWindow(SDL_Window* window, void* context, Profile profile, int interval);
+    // Shows nothing: reads frames into memory when asked (KeepCopies); `hiddenWindow` is one of
+    // its own for the context.
+    static std::unique_ptr<Presenter> ReadingBack(SDL_Window* hiddenWindow, void* context, Profile profile);
     // Shows the frame handed over last, then ends.
     virtual ~Presenter() = default;
 
-    // Shows level 0 of `texture` (width x height, row 0 at the top) flipped and stretched over a
-    // drawable of drawableWidth x drawableHeight once `drawn` is signalled; takes the fence.
-    // Returns at once, after waiting for the frame before to be shown if it has not been yet.
-    virtual void Show(GLuint texture, GLsync drawn, int width, int height, int drawableWidth, int drawableHeight) = 0;
-    // Returns once every frame handed over is in the window (and its texture free to change).
+    // Shows `frame` (flipped, as the window's 4:3 picture, see CopyImageIntoWindow); takes its
+    // fence. Returns at once, after waiting for the frame before to be shown if it has not been.
+    virtual void Show(const PresentedFrame& frame) = 0;
+    // Returns once every frame handed over is in the window; its texture is read no more.
     virtual void WaitUntilShown() = 0;
+    // WaitUntilShown, and the last frame's texture is the caller's to change: it is not shown
+    // again (an exposed window waits for the next frame).
+    virtual void TakeBackShownImage() = 0;
     // The swap interval the window's context reports once it is set.
     virtual int SwapInterval() = 0;
     // From the next frame handed over, reads each frame into memory (or stops doing so).

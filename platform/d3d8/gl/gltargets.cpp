@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/d3d8/gl/glcheck.h"
-#include "platform/d3d8/gl/glpresenter.h"
 #include "platform/d3d8/pixelformat.h"
 
 namespace gl {
@@ -40,18 +39,6 @@ void RgbaBytesToArgb(DWORD* pixels, std::size_t count) {
 }
 
 }  // namespace
-
-void CopyImageIntoWindow(GLuint readFramebuffer, GLuint texture, int width, int height, int drawableWidth,
-                         int drawableHeight) {
-    GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
-    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
-    GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    const bool sameSize = drawableWidth == width && drawableHeight == height;
-    GL_CHECK(glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
-                               sameSize ? GL_NEAREST : GL_LINEAR));
-    // Nothing else uses the texture here: detach it, so the device may delete it.
-    GL_CHECK(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0));
-}
 
 void ReadArgbPixels(Profile profile, UINT width, UINT height, DWORD* pixels) {
     GLenum format = 0, type = 0;

@@ -10,7 +10,7 @@
 //                              resolved vertex / index bytes (never out of range).
 //   Clear(state, clear)        at each valid Clear, with the rectangles already clipped to the
 //                              viewport (and to the target).
-//   Present(state)             at Present.
+//   Present(state, present)    at Present: what to show and how (PresentDescription).
 //   RenderTargetChanged(state) after SetRenderTarget changed the colour or depth target.
 //   SurfaceChanged(surface)    after the CPU copy of a texture level changed (unlock after a
 //                              writing lock, UpdateTexture); surface->Version() was bumped.
@@ -90,6 +90,19 @@ struct ClearDescription {
     std::vector<D3DRECT> rects;
 };
 
+// A Present: the image to show and how the device was created to show it. The whole back
+// buffer is shown (no rectangles, no other window).
+struct PresentDescription {
+    ModelSurface* backBuffer = nullptr;  // the back buffer that becomes the shown image
+    DWORD swapEffect = D3DSWAPEFFECT_DISCARD;
+    // Vertical retraces the Present waits for (PresentIntervalOf); 0, never.
+    int interval = 0;
+};
+
+// The retraces each Present waits for as Direct3D 8 presents with `parameters`: none for a
+// windowed device and for D3DPRESENT_INTERVAL_IMMEDIATE, otherwise the interval's count.
+int PresentIntervalOf(const D3DPRESENT_PARAMETERS& parameters);
+
 class DeviceBackend {
 public:
     virtual ~DeviceBackend() = default;
@@ -97,7 +110,7 @@ public:
     virtual HRESULT Initialise(ModelDevice& device) { return D3D_OK; }
     virtual HRESULT Draw(const DeviceState& state, const DrawDescription& draw) = 0;
     virtual HRESULT Clear(const DeviceState& state, const ClearDescription& clear) = 0;
-    virtual HRESULT Present(const DeviceState& state) = 0;
+    virtual HRESULT Present(const DeviceState& state, const PresentDescription& present) = 0;
     virtual void RenderTargetChanged(const DeviceState& state) {}
     // The device's back buffers and automatic depth-stencil surface have a new size.
     virtual HRESULT BackBuffersResized(ModelDevice& device) { return D3D_OK; }

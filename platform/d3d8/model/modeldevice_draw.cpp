@@ -200,7 +200,29 @@ HRESULT ModelDevice::DoEndScene() {
 
 HRESULT ModelDevice::DoPresent(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion) {
     // Rectangles, another window and dirty regions are not offered: the whole back buffer is shown.
-    return backend_->Present(state_);
+    PresentDescription present;
+    present.backBuffer = BackBuffer(0);
+    present.swapEffect = parameters_.SwapEffect;
+    present.interval = PresentIntervalOf(parameters_);
+    return backend_->Present(state_, present);
+}
+
+int PresentIntervalOf(const D3DPRESENT_PARAMETERS& parameters) {
+    // A windowed device copies its back buffer to the window at once; only a full-screen
+    // device waits for vertical retraces, the default being one.
+    if (parameters.Windowed) return 0;
+    switch (parameters.FullScreen_PresentationInterval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+        return 0;
+    case D3DPRESENT_INTERVAL_TWO:
+        return 2;
+    case D3DPRESENT_INTERVAL_THREE:
+        return 3;
+    case D3DPRESENT_INTERVAL_FOUR:
+        return 4;
+    default:
+        return 1;
+    }
 }
 
 }  // namespace d3d8

@@ -12,11 +12,6 @@ std::vector<BYTE>& RecorderBackend::Pixels(const ModelSurface& surface) {
     return bytes;
 }
 
-HRESULT RecorderBackend::Initialise(ModelDevice& device) {
-    device_ = &device;
-    return D3D_OK;
-}
-
 HRESULT RecorderBackend::Draw(const DeviceState& state, const DrawDescription& draw) { return D3D_OK; }
 
 HRESULT RecorderBackend::Clear(const DeviceState& state, const ClearDescription& clear) {
@@ -32,10 +27,10 @@ HRESULT RecorderBackend::Clear(const DeviceState& state, const ClearDescription&
     return D3D_OK;
 }
 
-HRESULT RecorderBackend::Present(const DeviceState& state) {
+HRESULT RecorderBackend::Present(const DeviceState& state, const PresentDescription& present) {
     ++presents_;
     picture::ArgbImage image;
-    ReadSurface(*device_->BackBuffer(0), &image);
+    ReadSurface(*present.backBuffer, &image);
     presented_ = std::move(image);
     return D3D_OK;
 }

@@ -14,10 +14,9 @@ namespace d3d8 {
 
 class RecorderBackend final : public DeviceBackend {
 public:
-    HRESULT Initialise(ModelDevice& device) override;
     HRESULT Draw(const DeviceState& state, const DrawDescription& draw) override;
     HRESULT Clear(const DeviceState& state, const ClearDescription& clear) override;
-    HRESULT Present(const DeviceState& state) override;
+    HRESULT Present(const DeviceState& state, const PresentDescription& present) override;
     void ResourceDestroyed(std::uint64_t id) override;
     HRESULT LockSurface(ModelSurface& surface, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockSurface(ModelSurface& surface) override { return D3D_OK; }
@@ -30,7 +29,6 @@ private:
     std::vector<BYTE>& Pixels(const ModelSurface& surface);
 
     // Keyed by (surface id, level).
-    ModelDevice* device_ = nullptr;
     std::map<std::pair<std::uint64_t, UINT>, std::vector<BYTE>> pixels_;
     std::optional<picture::ArgbImage> presented_;
     UINT presents_ = 0;

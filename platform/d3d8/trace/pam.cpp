@@ -1,6 +1,12 @@
 // PAM reading and writing (the Netpbm "arbitrary map" format, RGBA with 8 bits a channel).
 #include "platform/d3d8/trace/pam.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -13,8 +19,12 @@ struct PamHeader {
     std::string tupleType;
 };
 
-// Reads header lines up to ENDHDR; false with `error` set on anything unexpected.
-bool ReadHeader(std::istream& in, PamHeader* header, std::string* error) {
+// The longest header read: far more than any header this format needs, and a bound on what a
+// file without ENDHDR costs.
+constexpr std::size_t kMaxHeaderBytes = 4096;
+
+// Parses header lines up to ENDHDR; false with `error` set on anything unexpected.
+bool ParseHeader(std::istream& in, PamHeader* header, std::string* error) {
     std::string line;
     if (!std::getline(in, line) || line != "P7") {
         *error = "not a PAM file (no P7 line)";
@@ -44,6 +54,26 @@ bool ReadHeader(std::istream& in, PamHeader* header, std::string* error) {
     return false;
 }
 
+// Reads up to `size` bytes at `offset`; the count read.
+std::size_t ReadAt(int fd, void* into, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, static_cast<char*>(into) + done, size - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// A file descriptor closed when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 }  // namespace
 
 bool WritePam(const std::filesystem::path& path, const picture::ArgbImage& image) {
@@ -64,13 +94,25 @@ bool WritePam(const std::filesystem::path& path, const picture::ArgbImage& image
 }
 
 bool ReadPam(const std::filesystem::path& path, picture::ArgbImage* image, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Without O_NONBLOCK opening a FIFO waits for a writer; what is not a regular file is refused
+    // before a byte is read.
+    const OpenFile file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat info {};
+    if (file.fd < 0 || fstat(file.fd, &info) != 0) {
         *error = "cannot open '" + path.string() + "'";
         return false;
     }
+    if (!S_ISREG(info.st_mode)) {
+        *error = "not a regular file: '" + path.string() + "'";
+        return false;
+    }
+    std::string headerBytes(std::min<std::size_t>(kMaxHeaderBytes, static_cast<std::size_t>(info.st_size)), '\0');
+    headerBytes.resize(ReadAt(file.fd, headerBytes.data(), headerBytes.size(), 0));
+    std::istringstream headerText(headerBytes);
     PamHeader header;
-    if (!ReadHeader(in, &header, error)) return false;
+    if (!ParseHeader(headerText, &header, error)) return false;
+    const std::streamoff headerEnd = headerText.tellg();  // -1 when ENDHDR ends the file
+    const std::size_t dataOffset = headerEnd < 0 ? headerBytes.size() : static_cast<std::size_t>(headerEnd);
     if (header.depth != 4 || header.maxval != 255 || header.tupleType != "RGB_ALPHA") {
         *error = "PAM must be DEPTH 4, MAXVAL 255, TUPLTYPE RGB_ALPHA";
         return false;
@@ -79,10 +121,17 @@ bool ReadPam(const std::filesystem::path& path, picture::ArgbImage* image, std::
         *error = "PAM size out of range";
         return false;
     }
+    // The header's size is held against the file's before any pixel memory is taken.
     const auto count = static_cast<std::size_t>(header.width * header.height);
-    std::vector<unsigned char> bytes(count * 4);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    const std::size_t dataBytes = count * 4;
+    const auto fileData = static_cast<std::size_t>(info.st_size) - dataOffset;
+    if (fileData < dataBytes) {
+        *error = "PAM pixel data is short: " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                 " needs " + std::to_string(dataBytes) + " bytes, the file has " + std::to_string(fileData);
+        return false;
+    }
+    std::vector<unsigned char> bytes(dataBytes);
+    if (ReadAt(file.fd, bytes.data(), dataBytes, static_cast<off_t>(dataOffset)) != dataBytes) {
         *error = "PAM pixel data is short";
         return false;
     }

@@ -25,6 +25,40 @@ std::vector<std::string> Tokenise(const std::string& line) {
     return tokens;
 }
 
+namespace {
+
+enum class LineRead { Line, TooLong, End };
+
+// One line without its line break, at most `limit` characters kept: the rest of a longer line
+// is skipped unread, so a line of any length costs no memory.
+LineRead ReadBoundedLine(std::istream& in, std::size_t limit, std::string* text) {
+    text->clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr || !in) return LineRead::End;
+    using Traits = std::streambuf::traits_type;
+    bool any = false, tooLong = false;
+    for (;;) {
+        const Traits::int_type c = buffer->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) {
+            in.setstate(std::ios::eofbit);
+            if (!any) return LineRead::End;
+            break;
+        }
+        any = true;
+        if (c == '\n') break;
+        if (tooLong) continue;
+        if (text->size() == limit) {
+            tooLong = true;
+            text->clear();
+            continue;
+        }
+        text->push_back(Traits::to_char_type(c));
+    }
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+}  // namespace
+
 bool TraceReader::Next(TraceLine* line, bool* tooLong) {
     *tooLong = false;
     if (pending_) {
@@ -33,10 +67,12 @@ bool TraceReader::Next(TraceLine* line, bool* tooLong) {
         return true;
     }
     std::string text;
-    while (std::getline(in_, text)) {
+    for (;;) {
+        const LineRead read = ReadBoundedLine(in_, kMaxLineLength, &text);
+        if (read == LineRead::End) return false;
         ++number_;
         line->number = number_;
-        if (text.size() > kMaxLineLength) {
+        if (read == LineRead::TooLong) {
             line->tokens.clear();
             *tooLong = true;
             return true;
@@ -44,7 +80,6 @@ bool TraceReader::Next(TraceLine* line, bool* tooLong) {
         line->tokens = Tokenise(text);
         if (!line->tokens.empty()) return true;
     }
-    return false;
 }
 
 }  // namespace d3d8::trace

@@ -28,7 +28,8 @@ public:
     explicit TraceReader(std::istream& in) : in_(in) {}
 
     // The next line that has tokens; blank and comment-only lines are skipped. False at the
-    // end. A line longer than kMaxLineLength is returned with no tokens and `tooLong` set.
+    // end. A line longer than kMaxLineLength is returned with no tokens and `tooLong` set, the
+    // rest of it skipped as it is read, never held.
     bool Next(TraceLine* line, bool* tooLong);
     // Makes the next Next return `line` again.
     void Unread(TraceLine line) { pending_ = std::move(line); }
