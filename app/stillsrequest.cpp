@@ -20,6 +20,8 @@ bool ReadWhole(const std::string& text, int least, int most, int& value) {
 
 }  // namespace
 
+std::string ShowLengthText() { return std::to_string(ShowLengthMs / 1000); }
+
 bool ReadNumber(const std::string& text, double& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -35,7 +37,7 @@ std::string ReadShowTimes(const std::string& text, std::vector<double>& times) {
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double t = 0;
         if (!ReadNumber(item, t) || t < 0 || t >= ShowSeconds(ShowLengthMs)) {
-            return "takes show seconds from 0 to below " + std::to_string(ShowLengthMs / 1000) +
+            return "takes show seconds from 0 to below " + ShowLengthText() +
                    ", separated by commas: " + text;
         }
         read.push_back(t);

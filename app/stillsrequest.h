@@ -19,6 +19,8 @@ struct StillsRequest {
     int width = 0, height = 0;   // 0: the configuration's size
 };
 
+// The show's length in whole seconds, as the messages about show times give it.
+std::string ShowLengthText();
 // A finite number, the whole text.
 bool ReadNumber(const std::string& text, double& value);
 // Show seconds "T1,T2,...", each from 0 to below the show's length, added to `times`.

@@ -10,9 +10,6 @@ namespace capture {
 
 namespace {
 
-// The show's length in seconds as the messages give it.
-std::string LengthText() { return std::to_string(ShowLengthMs / 1000); }
-
 std::string TimesProblem(const std::string& text) {
     std::vector<double> times;
     return ReadShowTimes(text, times);
@@ -45,7 +42,7 @@ std::string JobsProblem(const std::string& text) {
 std::string UntilProblem(const std::string& text) {
     double seconds = 0;
     if (ReadNumber(text, seconds) && seconds > 0 && seconds <= ShowSeconds(ShowLengthMs)) return "";
-    return "takes show seconds above 0, at most " + LengthText() + ": " + text;
+    return "takes show seconds above 0, at most " + ShowLengthText() + ": " + text;
 }
 
 // Every --at (or --trace) adds its times to the list.
@@ -87,7 +84,7 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_option("--fps", options.fps, "frames a show second (" + std::to_string(DefaultFramesPerSecond) + ")")
         ->type_name("N")
         ->check(cli::Check(FrameRateProblem));
-    app.add_option("--until", options.until, "last show second to run (the show's end, " + LengthText() + ")")
+    app.add_option("--until", options.until, "last show second to run (the show's end, " + ShowLengthText() + ")")
         ->type_name("SECONDS")
         ->check(cli::Check(UntilProblem));
     CLI::Option* at = AddTimes(app, "--at", options.pictureTimes, "save the frames of these show times as PNG");
