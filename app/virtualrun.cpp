@@ -61,7 +61,7 @@ bool VirtualRun::Start() {
 
 std::int64_t VirtualRun::FrameAt(double seconds) const { return std::llround(seconds * fps); }
 
-std::int64_t VirtualRun::FrameCount() const { return std::int64_t{ShowLengthMs} * fps / 1000; }
+std::int64_t VirtualRun::FrameCount() const { return ShowFrameCount(fps); }
 
 bool VirtualRun::RenderFrame(std::int64_t n, bool pixels) {
     if (finished) return false;

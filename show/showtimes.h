@@ -16,3 +16,5 @@ constexpr ShowWindow StarfieldWindow{44000, 112000};
 constexpr std::uint32_t ShowLengthMs = StarfieldWindow.endMs;
 
 constexpr double ShowSeconds(std::uint32_t ms) { return ms / 1000.0; }
+// The show's frames at `fps` frames a show second: frame n shows show time n / fps.
+constexpr std::int64_t ShowFrameCount(int fps) { return std::int64_t{ShowLengthMs} * fps / 1000; }

@@ -27,18 +27,12 @@ double FrameCost(std::int64_t frame, int fps, const SegmentCosts& costs) {
 
 }  // namespace
 
-namespace {
-
-std::int64_t ShowFrames(int fps) { return std::int64_t{ShowLengthMs} * fps / 1000; }
-
-}  // namespace
-
 FrameSpan CaptureFrames(int fps, double until) {
-    return {0, std::min<std::int64_t>(std::llround(until * fps), ShowFrames(fps) - 1) + 1};
+    return {0, std::min<std::int64_t>(std::llround(until * fps), ShowFrameCount(fps) - 1) + 1};
 }
 
 FrameSpan SegmentFrames(int fps, double from, double until) {
-    return {std::llround(from * fps), std::min<std::int64_t>(std::llround(until * fps), ShowFrames(fps))};
+    return {std::llround(from * fps), std::min<std::int64_t>(std::llround(until * fps), ShowFrameCount(fps))};
 }
 
 std::vector<FrameSpan> PlanSegments(FrameSpan whole, int fps, int count, const SegmentCosts& costs) {
