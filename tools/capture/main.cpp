@@ -84,9 +84,9 @@ std::int64_t EachFrame(std::int64_t last, int fps, Frame&& frame) {
     return n;
 }
 
-// The last frame of a run through the show: the one of --until, or the show's last.
-std::int64_t LastFrame(const VirtualRun& runner, const capture::Options& options) {
-    return std::min(runner.FrameAt(options.until), runner.FrameCount() - 1);
+// The last frame of a run through the show: the one of --until, or the show's last, as a video's.
+std::int64_t LastFrame(const capture::Options& options) {
+    return capture::CaptureFrames(options.fps, options.until).end - 1;
 }
 
 // PNG pictures and device call traces of chosen times, into the --out folder.
@@ -210,7 +210,7 @@ int MakeVideo(VirtualRun& runner, const capture::Options& options, const capture
 // Each frame's render time, per part of the show, and the start-up time.
 int ReportTiming(VirtualRun& runner, const capture::Options& options, Clock::time_point launched) {
     capture::FrameTimes timing;
-    EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) {
+    EachFrame(LastFrame(options), options.fps, [&](std::int64_t n) {
         const auto before = Clock::now();
         if (!runner.RenderFrame(n)) return false;
         timing.Add(runner.TimeOf(n), runner.SyncedRenderSeconds(before));
@@ -223,7 +223,7 @@ int ReportTiming(VirtualRun& runner, const capture::Options& options, Clock::tim
 
 // Every frame drawn, nothing kept: the progress line reports the speed.
 int DrawEveryFrame(VirtualRun& runner, const capture::Options& options) {
-    EachFrame(LastFrame(runner, options), options.fps, [&](std::int64_t n) { return runner.RenderFrame(n); });
+    EachFrame(LastFrame(options), options.fps, [&](std::int64_t n) { return runner.RenderFrame(n); });
     return 0;
 }
 
