@@ -156,9 +156,7 @@ void VideoEncoder::SendFrames() {
 void VideoEncoder::EndEncoder() {
     if (encoder < 0) return;
     kill(-encoder, SIGKILL);
-    int status = 0;
-    while (waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitProcess(encoder);
     encoder = -1;
     killOnAbort.Dismiss();
 }
