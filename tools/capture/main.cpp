@@ -45,10 +45,16 @@ int Fail(const std::string& message) {
 // One line, rewritten in place on a terminal: show time, frames a second, time left.
 class Progress {
 public:
-    Progress(std::int64_t lastFrame_, int fps_) : lastFrame(lastFrame_), fps(fps_), start(Clock::now()), shown(start) {}
+    Progress(std::int64_t lastFrame_, int fps_)
+        : lastFrame(lastFrame_),
+          fps(fps_),
+          line(progressLine && isatty(STDERR_FILENO)),
+          start(Clock::now()),
+          shown(start) {}
     void Frame(std::int64_t n, double showSeconds) {
+        if (!line) return;
         const auto now = Clock::now();
-        if (!progressLine || !isatty(STDERR_FILENO) || now - shown < std::chrono::milliseconds(250)) return;
+        if (now - shown < std::chrono::milliseconds(250)) return;
         shown = now;
         const double wall = std::chrono::duration<double>(now - start).count();
         const double rate = (n + 1) / std::max(wall, 1e-6);
@@ -57,7 +63,7 @@ public:
     }
     void Done(std::int64_t frames) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        if (progressLine && isatty(STDERR_FILENO)) std::fputc('\n', stderr);
+        if (line) std::fputc('\n', stderr);
         std::fprintf(stderr, "%lld frames in %.1f s (%.1f frames/s, %.2f show seconds a second)\n",
                      static_cast<long long>(frames), wall, frames / std::max(wall, 1e-6),
                      double(frames) / fps / std::max(wall, 1e-6));
@@ -66,6 +72,8 @@ public:
 private:
     std::int64_t lastFrame;
     int fps;
+    // Asked once: a terminal check each frame would be a system call in the frame loop.
+    bool line;
     Clock::time_point start, shown;
 };
 
