@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "tools/capture/options.h"
 
@@ -96,7 +97,9 @@ AbortCleanup AbortCleanup::ForwardInterrupts(pid_t capture) {
     return AbortCleanup(capture > 0 ? Claim(Kind::Forward, capture, "") : -1);
 }
 
-AbortCleanup AbortCleanup::RemoveFile(const std::string& path) { return AbortCleanup(Claim(Kind::RemoveFile, 0, path)); }
+AbortCleanup AbortCleanup::RemoveFile(const std::string& path) {
+    return AbortCleanup(Claim(Kind::RemoveFile, 0, std::filesystem::absolute(path).string()));
+}
 
 AbortCleanup& AbortCleanup::operator=(AbortCleanup&& other) noexcept {
     if (this != &other) {

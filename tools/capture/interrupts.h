@@ -18,7 +18,8 @@ bool Interrupted();
 // What an interrupt reaches, held from construction until Dismiss or destruction: a process
 // group the second interrupt kills (an encoder started in a group of its own), a capture of our
 // own that hears every interrupt (and is waited for at the second, as it cleans up after
-// itself), or a file the second interrupt removes.
+// itself), or a file the second interrupt removes (by its absolute path, taken here, so that the
+// handler's unlink never depends on the working directory).
 class AbortCleanup {
 public:
     AbortCleanup() = default;

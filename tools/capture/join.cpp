@@ -54,8 +54,8 @@ bool ConcatListLine(const std::string& path, std::string& line) {
 
 bool EncodeMusic(const EncodedMusic& music, std::string& error) {
     const std::string wav = music.file + ".wav";
-    const AbortCleanup wavOnAbort = AbortCleanup::RemoveFile(fs::absolute(wav).string());
-    const AbortCleanup fileOnAbort = AbortCleanup::RemoveFile(fs::absolute(music.file).string());
+    const AbortCleanup wavOnAbort = AbortCleanup::RemoveFile(wav);
+    const AbortCleanup fileOnAbort = AbortCleanup::RemoveFile(music.file);
     const std::string ffmpeg = FindProgram("ffmpeg");
     bool made = WriteShowAudio(wav, music.fps, music.span.first, music.span.Count(), error);
     if (made) {
@@ -107,8 +107,8 @@ bool JoinSegments(const std::string& out, const std::vector<std::string>& segmen
     const bool musicMade = !music.file.empty() && music.span == joined && music.fps == fps;
     EncodedMusic own{out + ".music.m4a", joined, fps};
     const std::string audio = musicMade ? music.file : own.file;
-    const AbortCleanup listOnAbort = AbortCleanup::RemoveFile(fs::absolute(list).string());
-    const AbortCleanup outOnAbort = AbortCleanup::RemoveFile(fs::absolute(out).string());
+    const AbortCleanup listOnAbort = AbortCleanup::RemoveFile(list);
+    const AbortCleanup outOnAbort = AbortCleanup::RemoveFile(out);
     const auto removeTemporaries = [&] {
         std::error_code ignored;
         fs::remove(list, ignored);

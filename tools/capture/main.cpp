@@ -169,7 +169,7 @@ int MakeVideo(VirtualRun& runner, const capture::Options& options, const capture
         settings.audioFile = options.videoFile + ".audio.wav";
     }
     const capture::AbortCleanup audioOnAbort =
-        segment ? capture::AbortCleanup() : capture::AbortCleanup::RemoveFile(fs::absolute(settings.audioFile).string());
+        segment ? capture::AbortCleanup() : capture::AbortCleanup::RemoveFile(settings.audioFile);
     const auto removeAudio = [&] {
         if (!segment) fs::remove(settings.audioFile);
     };

@@ -67,7 +67,7 @@ int MakeVideoInSegments(const Options& options) {
     std::string error;
     for (int k = 1; k <= segments && error.empty(); ++k) {
         parts.push_back(options.videoFile + ".part" + std::to_string(k) + "of" + std::to_string(segments) + ".mp4");
-        partsOnAbort.push_back(AbortCleanup::RemoveFile(fs::absolute(parts.back()).string()));
+        partsOnAbort.push_back(AbortCleanup::RemoveFile(parts.back()));
         const pid_t child = StartProcess(SegmentArguments(options, parts.back(), k, parallel.jobs), -1, devNull, error);
         if (child < 0) break;
         children.push_back(child);
@@ -78,7 +78,7 @@ int MakeVideoInSegments(const Options& options) {
                  segments, parallel.threadsPerJob, AvailableCores());
     // The music of the whole, encoded while the segments are drawn: the join then copies it.
     const EncodedMusic music{options.videoFile + ".music.m4a", CaptureFrames(options.fps, options.until), options.fps};
-    const AbortCleanup musicOnAbort = AbortCleanup::RemoveFile(fs::absolute(music.file).string());
+    const AbortCleanup musicOnAbort = AbortCleanup::RemoveFile(music.file);
     std::string musicError;
     const bool musicMade = error.empty() && EncodeMusic(music, musicError);
     int failed = 0;

@@ -67,7 +67,7 @@ bool VideoEncoder::Open(const VideoSettings& settings, std::string& error) {
     // The file is taken as ours from here on: removed whenever it is not finished.
     file = settings.file;
     unfinished = true;
-    removeOnAbort = AbortCleanup::RemoveFile(std::filesystem::absolute(file).string());
+    removeOnAbort = AbortCleanup::RemoveFile(file);
     encoder = StartProcess(EncoderArguments(ffmpeg, settings), ends[0], -1, error);
     close(ends[0]);
     if (encoder < 0) {
