@@ -434,22 +434,18 @@ async function renderOneFrame(wasm, files, problems) {
 
 // The program prepares the show (engine, loading picture, scenes, textures) before the click, so
 // that the click starts it at once; a replay prepares a fresh run and starts it when it is ready.
-let startShow = () => {};
+// The page's state says where the run is: only a prepared run that has not started is "ready".
+function startShow() {
+  if (page.current() !== "ready") return;
+  timing.clicked = performance.now();
+  timing.firstFrame = null;
+  page.state("starting");
+  window.show._StartShowFromPage();
+  sound.apply();
+}
 
 async function playShow(wasm, files, problems) {
-  let run = null;
-  const start = () => {
-    if (!run || run.started || page.current() !== "ready") return;
-    timing.clicked = performance.now();
-    timing.firstFrame = null;
-    run.started = true;
-    page.state("starting");
-    window.show._StartShowFromPage();
-    sound.apply();
-  };
   const prepare = async (startWhenPrepared) => {
-    const current = { started: false, ended: false };
-    run = current;
     page.state("preparing");
     const hooks = {
       failed: (text) => page.fail(text),
@@ -457,19 +453,16 @@ async function playShow(wasm, files, problems) {
         await showTitleArt();
         timing.ready = timing.ready === null ? performance.now() : timing.ready;
         page.state("ready");
-        if (startWhenPrepared) start();
+        if (startWhenPrepared) startShow();
       },
       exited() {
-        current.ended = true;
         if (page.current() !== "failed") page.state("ended");
       },
       frame() {
-        if (!current.started) return;
-        if (timing.firstFrame === null) timing.firstFrame = performance.now();
-        if (!current.ended && page.current() === "starting") {
-          page.state("playing");
-          watchSound(show);
-        }
+        if (page.current() !== "starting") return;
+        timing.firstFrame = performance.now();
+        page.state("playing");
+        watchSound(show);
       },
     };
     const show = await createProgram(wasm, files, hooks);
@@ -477,7 +470,6 @@ async function playShow(wasm, files, problems) {
     if (fatal) return page.fail(fatal);
     show.callMain(programArguments());
   };
-  startShow = start;
   document.getElementById("replay").addEventListener("click", () => prepare(true));
   await prepare(false);
 }
@@ -489,7 +481,7 @@ async function main() {
     return page.fail("This page has to be served by a web server: browsers do not let a page opened "
       + "as a file load its program and data. scripts/web.sh serves it on http://127.0.0.1:8000/.");
   }
-  if (!query.has("at")) listenForControls(() => startShow());
+  if (!query.has("at")) listenForControls(startShow);
   if (!hasWebGL2()) {
     page.message("This show needs WebGL2, which this browser does not offer or has turned off.");
     page.state("no-webgl2");
