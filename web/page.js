@@ -249,12 +249,12 @@ async function createProgram(wasm, files, hooks) {
       if (isViewerNote(text) && !hooks.musicExplained) page.note(text);
       console.warn(text);
     },
-    showMessage: (caption, text) => hooks.failed(`${caption}: ${text}`),
+    showMessage: (caption, text) => page.fail(`${caption}: ${text}`),
     onPrepared: () => hooks.prepared && hooks.prepared(),
     onExit: (code) => hooks.exited && hooks.exited(code),
     onFrame: () => hooks.frame && hooks.frame(),
     frameDone: hooks.frameDone,
-    frameFailed: (what) => hooks.failed(what),
+    frameFailed: (what) => page.fail(what),
   });
   window.show = show;
   return show;
@@ -420,7 +420,6 @@ async function showTitleArt() {
 async function renderOneFrame(wasm, files, problems) {
   page.state("rendering");
   const hooks = {
-    failed: (text) => page.fail(text),
     frameDone(time, width, height, rgba) {
       window.showFrame = { time, width, height, png: pngOf(width, height, rgba) };
       page.state("done");
@@ -448,7 +447,6 @@ async function playShow(wasm, files, problems) {
   const prepare = async (startWhenPrepared) => {
     page.state("preparing");
     const hooks = {
-      failed: (text) => page.fail(text),
       async prepared() {
         await showTitleArt();
         timing.ready = timing.ready === null ? performance.now() : timing.ready;
