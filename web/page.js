@@ -276,6 +276,14 @@ function judgeProblems(show, problems, hooks) {
   return null;
 }
 
+// The program loaded and run with the page's query, unless a file it cannot do without is missing.
+async function runProgram(wasm, files, problems, hooks) {
+  const show = await createProgram(wasm, files, hooks);
+  const fatal = judgeProblems(show, problems, hooks);
+  if (fatal) return page.fail(fatal);
+  show.callMain(programArguments());
+}
+
 function pngOf(width, height, rgba) {
   const canvas = document.createElement("canvas");
   canvas.width = width;
@@ -425,10 +433,7 @@ async function renderOneFrame(wasm, files, problems) {
       page.state("done");
     },
   };
-  const show = await createProgram(wasm, files, hooks);
-  const fatal = judgeProblems(show, problems, hooks);
-  if (fatal) return page.fail(fatal);
-  show.callMain(programArguments());
+  await runProgram(wasm, files, problems, hooks);
 }
 
 // The program prepares the show (engine, loading picture, scenes, textures) before the click, so
@@ -460,13 +465,10 @@ async function playShow(wasm, files, problems) {
         if (page.current() !== "starting") return;
         timing.firstFrame = performance.now();
         page.state("playing");
-        watchSound(show);
+        watchSound(window.show);
       },
     };
-    const show = await createProgram(wasm, files, hooks);
-    const fatal = judgeProblems(show, problems, hooks);
-    if (fatal) return page.fail(fatal);
-    show.callMain(programArguments());
+    await runProgram(wasm, files, problems, hooks);
   };
   document.getElementById("replay").addEventListener("click", () => prepare(true));
   await prepare(false);
