@@ -321,10 +321,9 @@ const sound = {
   muted: false,
   gainOf(audio) {
     if (!audio.muteGain) {
-      const last = audio.output || audio.node;
       audio.muteGain = audio.context.createGain();
-      last.disconnect();
-      last.connect(audio.muteGain);
+      audio.output.disconnect();
+      audio.output.connect(audio.muteGain);
       audio.muteGain.connect(audio.context.destination);
     }
     return audio.muteGain;
