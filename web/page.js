@@ -22,7 +22,6 @@ const page = {
   note(text) {
     const note = document.getElementById("note");
     note.textContent = text;
-    note.classList.toggle("shown", text !== "");
     document.body.classList.toggle("noted", text !== "");
   },
 };
@@ -348,7 +347,7 @@ function watchSound(show) {
     const audio = show.audio;
     if (page.current() !== "playing") return;
     if (!audio) {
-      if (!document.getElementById("note").classList.contains("shown")) {
+      if (!document.body.classList.contains("noted")) {
         page.note("No sound in this browser: the show plays silent.");
       }
       return;
