@@ -22,7 +22,6 @@ const page = {
   note(text) {
     const note = document.getElementById("note");
     note.textContent = text;
-    note.classList.toggle("shown", text !== "");
     document.body.classList.toggle("noted", text !== "");
   },
 };
@@ -249,12 +248,12 @@ async function createProgram(wasm, files, hooks) {
       if (isViewerNote(text) && !hooks.musicExplained) page.note(text);
       console.warn(text);
     },
-    showMessage: (caption, text) => hooks.failed(`${caption}: ${text}`),
+    showMessage: (caption, text) => page.fail(`${caption}: ${text}`),
     onPrepared: () => hooks.prepared && hooks.prepared(),
     onExit: (code) => hooks.exited && hooks.exited(code),
     onFrame: () => hooks.frame && hooks.frame(),
     frameDone: hooks.frameDone,
-    frameFailed: (what) => hooks.failed(what),
+    frameFailed: (what) => page.fail(what),
   });
   window.show = show;
   return show;
@@ -274,6 +273,14 @@ function judgeProblems(show, problems, hooks) {
     hooks.musicExplained = true;  // the program's own line about it would say less
   }
   return null;
+}
+
+// The program loaded and run with the page's query, unless a file it cannot do without is missing.
+async function runProgram(wasm, files, problems, hooks) {
+  const show = await createProgram(wasm, files, hooks);
+  const fatal = judgeProblems(show, problems, hooks);
+  if (fatal) return page.fail(fatal);
+  show.callMain(programArguments());
 }
 
 function pngOf(width, height, rgba) {
@@ -313,10 +320,9 @@ const sound = {
   muted: false,
   gainOf(audio) {
     if (!audio.muteGain) {
-      const last = audio.output || audio.node;
       audio.muteGain = audio.context.createGain();
-      last.disconnect();
-      last.connect(audio.muteGain);
+      audio.output.disconnect();
+      audio.output.connect(audio.muteGain);
       audio.muteGain.connect(audio.context.destination);
     }
     return audio.muteGain;
@@ -341,7 +347,7 @@ function watchSound(show) {
     const audio = show.audio;
     if (page.current() !== "playing") return;
     if (!audio) {
-      if (!document.getElementById("note").classList.contains("shown")) {
+      if (!document.body.classList.contains("noted")) {
         page.note("No sound in this browser: the show plays silent.");
       }
       return;
@@ -420,64 +426,48 @@ async function showTitleArt() {
 async function renderOneFrame(wasm, files, problems) {
   page.state("rendering");
   const hooks = {
-    failed: (text) => page.fail(text),
     frameDone(time, width, height, rgba) {
       window.showFrame = { time, width, height, png: pngOf(width, height, rgba) };
       page.state("done");
     },
   };
-  const show = await createProgram(wasm, files, hooks);
-  const fatal = judgeProblems(show, problems, hooks);
-  if (fatal) return page.fail(fatal);
-  show.callMain(programArguments());
+  await runProgram(wasm, files, problems, hooks);
 }
 
 // The program prepares the show (engine, loading picture, scenes, textures) before the click, so
 // that the click starts it at once; a replay prepares a fresh run and starts it when it is ready.
-let startShow = () => {};
+// The page's state says where the run is: only a prepared run that has not started is "ready".
+function startShow() {
+  if (page.current() !== "ready") return;
+  timing.clicked = performance.now();
+  timing.firstFrame = null;
+  page.state("starting");
+  window.show._StartShowFromPage();
+  sound.apply();
+}
 
 async function playShow(wasm, files, problems) {
-  let run = null;
-  const start = () => {
-    if (!run || run.started || page.current() !== "ready") return;
-    timing.clicked = performance.now();
-    timing.firstFrame = null;
-    run.started = true;
-    page.state("starting");
-    window.show._StartShowFromPage();
-    sound.apply();
-  };
   const prepare = async (startWhenPrepared) => {
-    const current = { started: false, ended: false };
-    run = current;
     page.state("preparing");
     const hooks = {
-      failed: (text) => page.fail(text),
       async prepared() {
         await showTitleArt();
         timing.ready = timing.ready === null ? performance.now() : timing.ready;
         page.state("ready");
-        if (startWhenPrepared) start();
+        if (startWhenPrepared) startShow();
       },
       exited() {
-        current.ended = true;
         if (page.current() !== "failed") page.state("ended");
       },
       frame() {
-        if (!current.started) return;
-        if (timing.firstFrame === null) timing.firstFrame = performance.now();
-        if (!current.ended && page.current() === "starting") {
-          page.state("playing");
-          watchSound(show);
-        }
+        if (page.current() !== "starting") return;
+        timing.firstFrame = performance.now();
+        page.state("playing");
+        watchSound(window.show);
       },
     };
-    const show = await createProgram(wasm, files, hooks);
-    const fatal = judgeProblems(show, problems, hooks);
-    if (fatal) return page.fail(fatal);
-    show.callMain(programArguments());
+    await runProgram(wasm, files, problems, hooks);
   };
-  startShow = start;
   document.getElementById("replay").addEventListener("click", () => prepare(true));
   await prepare(false);
 }
@@ -489,7 +479,7 @@ async function main() {
     return page.fail("This page has to be served by a web server: browsers do not let a page opened "
       + "as a file load its program and data. scripts/web.sh serves it on http://127.0.0.1:8000/.");
   }
-  if (!query.has("at")) listenForControls(() => startShow());
+  if (!query.has("at")) listenForControls(startShow);
   if (!hasWebGL2()) {
     page.message("This show needs WebGL2, which this browser does not offer or has turned off.");
     page.state("no-webgl2");

@@ -77,6 +77,16 @@ def available(name):
     return None
 
 
+def take_browsers(args):
+    """The browsers named by `--browser NAME` options, taken out of the list `args`."""
+    chosen = []
+    while "--browser" in args:
+        at = args.index("--browser")
+        chosen.append(args[at + 1])
+        del args[at:at + 2]
+    return chosen
+
+
 @contextlib.contextmanager
 def browser(name, **options):
     """A fresh browser of that name with its own profile in a temporary folder."""

@@ -416,11 +416,8 @@ if __name__ == "__main__":
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     SITE, COMPARE, GOLDEN = pathlib.Path(sys.argv[1]).resolve(), sys.argv[2], pathlib.Path(sys.argv[3])
-    rest, chosen = sys.argv[4:], []
-    while "--browser" in rest:
-        at = rest.index("--browser")
-        chosen.append(rest[at + 1])
-        del rest[at:at + 2]
+    rest = sys.argv[4:]
+    chosen = browser.take_browsers(rest)
     found = test_classes(chosen or browser.BROWSERS)
     if not found:
         sys.exit("no browser to test in")

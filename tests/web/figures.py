@@ -136,11 +136,7 @@ def native_timing(build):
 
 def main():
     args = sys.argv[1:]
-    chosen = []
-    while "--browser" in args:
-        at = args.index("--browser")
-        chosen.append(args[at + 1])
-        del args[at:at + 2]
+    chosen = browser.take_browsers(args)
     if len(args) != 2:
         sys.exit(__doc__)
     site, build = pathlib.Path(args[0]).resolve(), pathlib.Path(args[1]).resolve()
