@@ -155,9 +155,6 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     if (!targets_.Framebuffer(backBuffer, device.AutoDepthStencil(), &info)) {
         return D3DERR_NOTAVAILABLE;
     }
-    presentedHasAlpha_ = info.colorHasAlpha;
-    presentedWidth_ = backBuffer.Width();
-    presentedHeight_ = backBuffer.Height();
     const D3DPRESENT_PARAMETERS& parameters = device.PresentParameters();
     if (!context_->Offscreen()) {
         // A full-screen device covers its display at the display's own size, without changing
@@ -173,9 +170,7 @@ HRESULT Backend::Initialise(d3d8::ModelDevice& device) {
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glDepthMask(GL_TRUE));
     GL_CHECK(glStencilMask(0xFFFFFFFFu));
-    CreatePresentedImage(backBuffer, info.internalFormat, parameters.SwapEffect);
-    ClearDeviceSurfaces(device);
-    pipeline_.Invalidate();
+    StartDeviceImages(device, info);
     return D3D_OK;
 }
 
@@ -194,12 +189,19 @@ HRESULT Backend::BackBuffersResized(d3d8::ModelDevice& device) {
     presentedFbo_ = presentedTexture_ = 0;
     FramebufferInfo info;
     if (!targets_.Framebuffer(*device.BackBuffer(0), device.AutoDepthStencil(), &info)) return D3DERR_NOTAVAILABLE;
-    presentedWidth_ = device.BackBuffer(0)->Width();
-    presentedHeight_ = device.BackBuffer(0)->Height();
-    CreatePresentedImage(*device.BackBuffer(0), info.internalFormat, device.PresentParameters().SwapEffect);
+    StartDeviceImages(device, info);
+    return D3D_OK;
+}
+
+// At creation and at each new size alike: `info` is the first back buffer's framebuffer.
+void Backend::StartDeviceImages(d3d8::ModelDevice& device, const FramebufferInfo& info) {
+    d3d8::ModelSurface& backBuffer = *device.BackBuffer(0);
+    presentedHasAlpha_ = info.colorHasAlpha;
+    presentedWidth_ = backBuffer.Width();
+    presentedHeight_ = backBuffer.Height();
+    CreatePresentedImage(backBuffer, info.internalFormat, device.PresentParameters().SwapEffect);
     ClearDeviceSurfaces(device);
     pipeline_.Invalidate();
-    return D3D_OK;
 }
 
 void Backend::StopPresenting() {

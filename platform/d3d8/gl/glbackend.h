@@ -82,6 +82,8 @@ private:
     void SetFixedState();
     void ClearDeviceSurfaces(d3d8::ModelDevice& device);
     void CreatePresentedImage(d3d8::ModelSurface& backBuffer, GLenum format, DWORD swapEffect);
+    // The presented image made for the back buffers and the device's surfaces cleared.
+    void StartDeviceImages(d3d8::ModelDevice& device, const FramebufferInfo& info);
     void AttachPresentedImage();
     void LimitFramesInFlight();
 
