@@ -34,6 +34,8 @@ public:
     bool ReadCopy(unsigned framesAgo, picture::ArgbImage* image) override;
 
 private:
+    // The lock, taken once no frame is waiting or being shown.
+    std::unique_lock<std::mutex> LockWhenIdle();
     void Run();
     // Under the lock: the thread shows a frame, with the lock released meanwhile.
     void Showing(std::unique_lock<std::mutex>& lock, const PresentedFrame& frame, bool again, GLuint readFramebuffer);
@@ -93,22 +95,23 @@ ThreadPresenter::~ThreadPresenter() {
     thread_.join();
 }
 
-void ThreadPresenter::Show(const PresentedFrame& frame) {
+std::unique_lock<std::mutex> ThreadPresenter::LockWhenIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    return lock;
+}
+
+void ThreadPresenter::Show(const PresentedFrame& frame) {
+    std::unique_lock<std::mutex> lock = LockWhenIdle();
     waiting_ = frame;
     lock.unlock();
     changed_.notify_all();
 }
 
-void ThreadPresenter::WaitUntilShown() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
-}
+void ThreadPresenter::WaitUntilShown() { LockWhenIdle(); }
 
 void ThreadPresenter::TakeBackShownImage() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    std::unique_lock<std::mutex> lock = LockWhenIdle();
     shown_.reset();
 }
 
@@ -127,15 +130,13 @@ int ThreadPresenter::SwapInterval() {
 }
 
 void ThreadPresenter::KeepCopies(bool on) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    std::unique_lock<std::mutex> lock = LockWhenIdle();
     keepsCopies_ = on;
     copies_.Forget();
 }
 
 bool ThreadPresenter::ReadCopy(unsigned framesAgo, picture::ArgbImage* image) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ && !showing_; });
+    std::unique_lock<std::mutex> lock = LockWhenIdle();
     return copies_.Read(framesAgo, image);
 }
 
