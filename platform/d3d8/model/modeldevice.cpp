@@ -23,6 +23,13 @@ D3DMATRIX* TransformSlot(DeviceState* state, D3DTRANSFORMSTATETYPE type) {
     return nullptr;
 }
 
+// At creation and at ResizeBackBuffers alike.
+HRESULT CheckBackBufferSize(UINT width, UINT height, const DeviceLimits& limits) {
+    if (width == 0 || height == 0) return Refuse(Failure::EmptyBackBuffer);
+    if (width > limits.maxTextureSize || height > limits.maxTextureSize) return Refuse(Failure::BackBufferTooLarge);
+    return D3D_OK;
+}
+
 HRESULT CheckBackBufferFormat(D3DPRESENT_PARAMETERS* p, const DeviceCreation& creation) {
     if (p->BackBufferFormat == D3DFMT_UNKNOWN && p->Windowed) p->BackBufferFormat = creation.displayMode.Format;
     return IsRenderTargetFormat(p->BackBufferFormat) ? D3D_OK : Refuse(Failure::BackBufferFormat);
@@ -38,9 +45,8 @@ HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* p, const DeviceCreation& c
         p->BackBufferCount = kMaxBackBuffers;
         return Refuse(Failure::TooManyBackBuffers);
     }
-    if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) return Refuse(Failure::EmptyBackBuffer);
-    if (p->BackBufferWidth > creation.limits.maxTextureSize || p->BackBufferHeight > creation.limits.maxTextureSize)
-        return Refuse(Failure::BackBufferTooLarge);
+    const HRESULT size = CheckBackBufferSize(p->BackBufferWidth, p->BackBufferHeight, creation.limits);
+    if (FAILED(size)) return size;
     if (const HRESULT format = CheckBackBufferFormat(p, creation); FAILED(format)) return format;
     if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY_VSYNC)
         return Refuse(Failure::SwapEffect);
@@ -166,9 +172,7 @@ HRESULT ModelDevice::DoGetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* para
 }
 
 HRESULT ModelDevice::ResizeBackBuffers(UINT width, UINT height) {
-    if (width == 0 || height == 0) return Refuse(Failure::EmptyBackBuffer);
-    if (width > creation_.limits.maxTextureSize || height > creation_.limits.maxTextureSize)
-        return Refuse(Failure::BackBufferTooLarge);
+    if (const HRESULT size = CheckBackBufferSize(width, height, creation_.limits); FAILED(size)) return size;
     for (const ModelSurface* surface : backBuffers_)
         if (surface->IsLocked()) return Refuse(Failure::Locked);
     parameters_.BackBufferWidth = width;
