@@ -39,6 +39,16 @@ expect "--out DIR is taken from where the tool was started" test -s "$work/start
 launch "$work/started" ostrel-capture HOME="$work/home" -- --size 320x240 --at 1 --out=../others >/dev/null 2>&1
 expect "--out=DIR likewise" test -s "$work/others/show-001.000.png"
 
+# Segments drawn and joined through the launcher: --video, --join and the segment videos are all
+# taken from where the tool was started, the values of other options are passed as they are.
+for k in 1 2; do
+  launch "$work/started" ostrel-capture HOME="$work/home" -- --size 160x120 --fps 10 --until 1 --segment $k/2 \
+    --video segment$k.mp4 --quiet >/dev/null 2>&1
+done
+launch "$work/started" ostrel-capture HOME="$work/home" -- --join joined.mp4 segment1.mp4 --quiet segment2.mp4 \
+  >/dev/null 2>&1
+expect "--join and its segments are taken from where the tool was started" test -s "$work/started/joined.mp4"
+
 # The configuration is the user's: a later run keeps an edited one.
 echo "resolution = 640x480" >>"$user/z3dinit.conf"
 cp "$user/z3dinit.conf" "$work/edited.conf"
