@@ -76,18 +76,20 @@ bool VirtualRun::RenderFrame(std::int64_t n, bool pixels) {
     return !PeekMessage(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
 }
 
+d3d8::ModelDevice* VirtualRun::Model() const { return engine ? d3d8::AsModel(engine->device) : nullptr; }
+
 bool VirtualRun::ReadFrame(picture::ArgbImage& image) {
-    d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
+    d3d8::ModelDevice* model = Model();
     return model != nullptr && model->ReadPresented(&image) == D3D_OK;
 }
 
 bool VirtualRun::KeepFrameCopies() {
-    d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
+    d3d8::ModelDevice* model = Model();
     return model != nullptr && model->KeepPresentedCopies(true) == D3D_OK;
 }
 
 bool VirtualRun::ReadFrameCopy(unsigned framesAgo, picture::ArgbImage& image) {
-    d3d8::ModelDevice* model = engine ? d3d8::AsModel(engine->device) : nullptr;
+    d3d8::ModelDevice* model = Model();
     return model != nullptr && model->ReadPresentedCopy(framesAgo, &image) == D3D_OK;
 }
 

@@ -12,6 +12,9 @@
 #include "platform/win32/perfcounter.h"
 
 class Engine;
+namespace d3d8 {
+class ModelDevice;
+}
 
 // The file name of the picture of show time `seconds`: "show-044.500.png".
 std::string PictureName(double seconds);
@@ -49,6 +52,9 @@ public:
     std::int64_t FrameCount() const;  // frames before the show's end
 
 private:
+    // Null until the program has started (or when it could not).
+    d3d8::ModelDevice* Model() const;
+
     int fps;
     int width, height;
     LONGLONG frequency = 0;

@@ -180,21 +180,43 @@ void StartWatching(Display* sdlDisplay) {
     std::thread(WatchEvents, own).detach();
 }
 
+// The X window behind an SDL window on SDL's x11 driver; false on other drivers.
+struct X11Window {
+    Display* display;
+    ::Window window;
+};
+
+bool X11WindowOf(SDL_Window* sdl, X11Window& x11) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    x11 = {info.info.x11.display, info.info.x11.window};
+    return true;
+}
+
+void WaitForSize(const X11Window& x11, int width, int height, Uint32 milliseconds) {
+    const Uint32 start = SDL_GetTicks();
+    XWindowAttributes attributes{};
+    while (!Watch().connectionLost && XGetWindowAttributes(x11.display, x11.window, &attributes) &&
+           (attributes.width != width || attributes.height != height) && SDL_GetTicks() - start < milliseconds) {
+        SDL_Delay(5);
+    }
+}
+
 }  // namespace
 
 void WatchX11Window(SDL_Window* sdl) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    StartWatching(info.info.x11.display);
+    X11Window x11;
+    if (!X11WindowOf(sdl, x11)) return;
+    StartWatching(x11.display);
     X11Watch& watch = Watch();
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.windows[info.info.x11.window] = sdl;
+        watch.windows[x11.window] = sdl;
     }
     // Outside the lock: Xlib may call the error handlers from here.
     if (watch.own != nullptr && !watch.connectionLost) {
-        XSelectInput(watch.own, info.info.x11.window, ExposureMask | StructureNotifyMask);
+        XSelectInput(watch.own, x11.window, ExposureMask | StructureNotifyMask);
         XFlush(watch.own);
     }
 }
@@ -227,33 +249,24 @@ std::vector<SDL_Window*> TakeLostX11Windows() {
 bool X11ConnectionLost() { return Watch().connectionLost; }
 
 void PlaceX11WindowUnlessDone(SDL_Window* sdl, int x, int y, int width, int height) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    WaitForX11WindowSize(sdl, width, height, 200);
+    X11Window x11;
+    if (!X11WindowOf(sdl, x11)) return;
+    WaitForSize(x11, width, height, 200);
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) ||
+    if (!XGetWindowAttributes(x11.display, x11.window, &attributes) ||
         (attributes.width == width && attributes.height == height)) {
         return;
     }
-    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
-    XRaiseWindow(info.info.x11.display, info.info.x11.window);
-    WaitForX11WindowSize(sdl, width, height, 200);
+    XMoveResizeWindow(x11.display, x11.window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XRaiseWindow(x11.display, x11.window);
+    WaitForSize(x11, width, height, 200);
     // SDL learns the new size from the server's configure event; the GL drawable follows SDL.
     SDL_PumpEvents();
 }
 
 void WaitForX11WindowSize(SDL_Window* sdl, int width, int height, Uint32 milliseconds) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    const Uint32 start = SDL_GetTicks();
-    XWindowAttributes attributes{};
-    while (!Watch().connectionLost && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
-           (attributes.width != width || attributes.height != height) && SDL_GetTicks() - start < milliseconds) {
-        SDL_Delay(5);
-    }
+    X11Window x11;
+    if (X11WindowOf(sdl, x11)) WaitForSize(x11, width, height, milliseconds);
 }
 
 }  // namespace windowsystem
